@@ -1,0 +1,98 @@
+#pragma once
+
+// Numeric identifiers of the language resource modules. The executables and every module's
+// .rc file include this one list; no identifier is written as a bare number anywhere else.
+// Plain #defines so that the resource compiler can read the file too.
+
+// Dialogs
+#define IDD_STATUS_MONITOR 102
+#define IDD_ABOUT 104
+#define IDD_MESSAGE 159
+
+// Controls of the monitor window (1000 and 1127 hide it into the notification area)
+#define IDC_HIDE_BUTTON 1000
+#define IDC_ABOUT_BUTTON 1001
+#define IDC_PRINTER_LIST 1002
+#define IDC_MONITOR_TITLE 1126
+#define IDC_HIDE_BUTTON_2 1127
+
+// Controls of the about dialog
+#define IDC_ABOUT_OK 1004
+#define IDC_ABOUT_TEXT_1 1006
+#define IDC_ABOUT_VERSION 1007
+#define IDC_ABOUT_TEXT_3 1008
+#define IDC_ABOUT_CLOSE 1128
+
+// Controls of the message dialog
+#define IDC_MESSAGE_TEXT 1129
+#define IDC_MESSAGE_OK 1130
+#define IDC_MESSAGE_CLOSE 1131
+#define IDC_MESSAGE_TITLE 1133
+
+// Icons
+#define IDI_MONITOR 128
+#define IDI_TRAY_NORMAL 130
+#define IDI_TRAY_ERROR 155
+
+// Menu of the notification-area icon and its commands (in its first submenu)
+#define IDR_TRAY_MENU 129
+#define ID_TRAY_SHOW 32771
+#define ID_TRAY_OPEN_LINK 32772
+#define ID_TRAY_ABOUT 32773
+#define ID_TRAY_EXIT 32774
+#define ID_TRAY_DEVICE_INFO 32775
+#define ID_TRAY_STATUS_DIALOG 32776
+
+// Bitmaps
+#define IDB_MONITOR_BACKGROUND 131
+#define IDB_DIALOG_BACKGROUND 139
+#define IDB_HIDE_BUTTON_NORMAL 152
+#define IDB_HIDE_BUTTON_PRESSED 154
+#define IDB_HIDE_BUTTON_HOVER 153
+#define IDB_ABOUT_BUTTON_NORMAL 132
+#define IDB_ABOUT_BUTTON_PRESSED 134
+#define IDB_ABOUT_BUTTON_HOVER 133
+#define IDB_CLOSE_BUTTON_NORMAL 158
+#define IDB_CLOSE_BUTTON_PRESSED_HOVER 157
+#define IDB_OK_BUTTON_NORMAL 140
+#define IDB_OK_BUTTON_PRESSED 142
+#define IDB_OK_BUTTON_HOVER 141
+#define IDB_MESSAGE_CLOSE_BUTTON_NORMAL 145
+#define IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER 144
+
+// Strings
+#define IDS_ABOUT_TITLE 1003
+#define IDS_ABOUT_TEXT_1 1006
+#define IDS_ABOUT_TEXT_2 1008
+#define IDS_SUPPORT_PAGE 1011
+#define IDS_STATUS_DIALOG_TITLE_SUFFIX 1014
+#define IDS_PRODUCT_TITLE 1114
+#define IDS_COLUMN_0 1115
+#define IDS_COLUMN_1 1116
+#define IDS_COLUMN_2 1118
+#define IDS_MENU_SHOW 1121
+#define IDS_MENU_OPEN_LINK 1122
+#define IDS_MENU_EXIT 1123
+#define IDS_VERSION_LABEL 1126
+
+// Status texts
+#define IDS_STATUS_CANCELLING 1007
+#define IDS_STATUS_OFFLINE 1025
+#define IDS_STATUS_SERVICE_CALL 1027
+#define IDS_STATUS_PRINTING 1029
+#define IDS_STATUS_PAUSED 1039
+#define IDS_STATUS_BUSY 1041
+#define IDS_STATUS_WARMING_UP 1043
+#define IDS_STATUS_SLEEP 1045
+#define IDS_STATUS_TONER_LOW 1047
+#define IDS_STATUS_READY 1049
+#define IDS_STATUS_TONER_MISSING 1051
+#define IDS_STATUS_TONER_EMPTY 1053
+#define IDS_STATUS_TRAY_1 1055
+#define IDS_STATUS_TRAY_2 1057
+#define IDS_STATUS_MANUAL_FEED 1059
+#define IDS_STATUS_FRONT_COVER_OPEN 1063
+#define IDS_STATUS_REAR_COVER_OPEN 1065
+#define IDS_STATUS_PAPER_JAM 1081
+#define IDS_STATUS_OUT_OF_PAPER 1083
+#define IDS_STATUS_PAPER_SIZE_MISMATCH 1085

@@ -1,0 +1,314 @@
+#include "query/CThreadQueryStatus.h"
+
+#include <cwchar>
+#include <memory>
+
+#include "app/Messages.h"
+#include "framework/BoundedCopy.h"
+#include "framework/Handles.h"
+#include "query/StatusText.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+constexpr DWORD XCV_SERVER_READ = 0x20002;
+constexpr DWORD ADDRESS_OUTPUT_BYTES = 512;
+
+bool Contains(const wchar_t* text, const wchar_t* part)
+{
+    return wcsstr(text, part) != nullptr;
+}
+
+// Fills a spooler list with one size query and one filling call. Returns false when the
+// spooler has nothing, fails, or memory is short; count is 0 then.
+template <typename SizeAndFill>
+bool FetchList(ByteBuffer& buffer, DWORD& count, SizeAndFill call)
+{
+    DWORD needed = 0;
+    count = 0;
+    if (call(nullptr, 0, &needed, &count) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        count = 0;
+        return false;
+    }
+    buffer = AllocateBytes(needed);
+    if (!buffer || !call(buffer.get(), needed, &needed, &count)) {
+        count = 0;
+        return false;
+    }
+    return true;
+}
+
+const wchar_t* FindPortMonitor(const PORT_INFO_2W* ports, DWORD portCount, const wchar_t* port)
+{
+    for (DWORD i = 0; i < portCount; ++i) {
+        if (ports[i].pPortName != nullptr && wcscmp(ports[i].pPortName, port) == 0) {
+            return ports[i].pMonitorName;
+        }
+    }
+    return nullptr;
+}
+
+PortKind ClassifyPort(const wchar_t* monitor)
+{
+    if (monitor == nullptr) {
+        return PORT_OTHER;
+    }
+    if (wcscmp(monitor, L"Dynamic Print Monitor") == 0) {
+        return PORT_USB;
+    }
+    if (wcscmp(monitor, L"TCPMON.DLL") == 0 || wcscmp(monitor, L"WSD Port Monitor") == 0) {
+        return PORT_NETWORK;
+    }
+    return PORT_OTHER;
+}
+
+void SetPaused(PrinterStatusRecord& record)
+{
+    record.byStatus = STATUS_NO_ERROR;
+    record.byValueCode = CODE_PAUSED;
+}
+
+// Requests that piled up while a long cycle ran would only repeat it with stale answers.
+void DropWaitingRequests()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUERY_STATUS, WM_QUERY_STATUS, PM_REMOVE)) {
+    }
+}
+
+const ThreadMessageEntry kMessageEntries[] = {
+    THREAD_MESSAGE_ENTRY(WM_QUERY_STATUS, CThreadQueryStatus, OnQueryStatus),
+};
+const ThreadMessageMap kMessageMap = {nullptr, kMessageEntries, 1};
+
+}  // namespace
+
+bool PassesNameFilter(const PRINTER_INFO_2W& queue)
+{
+    if (queue.pServerName != nullptr && queue.pServerName[0] != L'\0') {
+        return false;
+    }
+    const wchar_t* driver = queue.pDriverName;
+    if (driver == nullptr) {
+        return false;
+    }
+    if (!Contains(driver, L"Velmar Q7100") && !Contains(driver, L"Velmar Q7106")) {
+        return false;
+    }
+    return !Contains(driver, L"PCL5e") && !Contains(driver, L"PS") && !Contains(driver, L"Fax");
+}
+
+bool IsUsableAddress(const wchar_t* address)
+{
+    wchar_t first[PORT_NAME_CAPACITY];
+    BoundedCopy(first, address);
+    wchar_t* dot = wcschr(first, L'.');
+    if (dot != nullptr) {
+        *dot = L'\0';
+    }
+    return wcstol(first, nullptr, 10) != 255;
+}
+
+CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange)
+    : m_spooler(spooler), m_exchange(exchange)
+{
+}
+
+CThreadQueryStatus::~CThreadQueryStatus()
+{
+    // A cycle may still run on the thread; it must end before the members go.
+    StopAndWait(INFINITE);
+}
+
+const ThreadMessageMap* CThreadQueryStatus::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+BOOL CThreadQueryStatus::InitInstance()
+{
+    OSVERSIONINFOEXW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version))) {
+        m_bVersion62 = version.dwMajorVersion == 6 && version.dwMinorVersion == 2;
+    }
+    return TRUE;
+}
+
+void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
+{
+    DropWaitingRequests();
+
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    DWORD flags = PRINTER_ENUM_LOCAL;
+    if (GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT) {
+        flags |= PRINTER_ENUM_CONNECTIONS;
+    }
+
+    ByteBuffer printerBuffer;
+    DWORD printerCount = 0;
+    if (!FetchList(printerBuffer, printerCount,
+                   [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
+                       return m_spooler.EnumPrinters(flags, buffer, size, needed, returned);
+                   })) {
+        return;
+    }
+    const auto* queues = reinterpret_cast<const PRINTER_INFO_2W*>(printerBuffer.get());
+
+    DWORD supported = 0;
+    for (DWORD i = 0; i < printerCount; ++i) {
+        supported += PassesNameFilter(queues[i]) ? 1 : 0;
+    }
+    std::unique_ptr<PrinterStatusRecord[], void (*)(PrinterStatusRecord*)> records(
+        CreateRecords(supported), &ReleaseRecords);
+    if (!records) {
+        return;
+    }
+
+    DWORD portsNeeded = 0;
+    DWORD portCount = 0;
+    m_spooler.EnumPorts(nullptr, 0, &portsNeeded, &portCount);
+    if (portsNeeded == 0) {
+        PostMessageW(GetMainWnd(), WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(records.release()), 0);
+        return;
+    }
+    ByteBuffer portBuffer = AllocateBytes(portsNeeded);
+    if (!portBuffer) {
+        return;
+    }
+    // A failed filling call leaves no usable port list: every queue is then classified as
+    // belonging to no known port monitor.
+    if (!m_spooler.EnumPorts(portBuffer.get(), portsNeeded, &portsNeeded, &portCount)) {
+        portCount = 0;
+    }
+    const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(portBuffer.get());
+
+    DWORD filled = 0;
+    for (DWORD i = 0; i < printerCount && filled < supported; ++i) {
+        if (PassesNameFilter(queues[i])) {
+            ProcessQueue(queues[i], ports, portCount, records[filled++]);
+        }
+    }
+
+    portBuffer.reset();
+    printerBuffer.reset();
+    PostMessageW(GetMainWnd(), WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(records.release()),
+                 static_cast<LPARAM>(filled));
+}
+
+void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports,
+                                      DWORD portCount, PrinterStatusRecord& record)
+{
+    m_bNoAnswer = 1;
+    int bReport = 1;
+    BoundedCopy(record.szPrinterName, queue.pPrinterName);
+    BoundedCopy(record.szDriverName, queue.pDriverName);
+    BoundedCopy(record.szPortName, queue.pPortName);
+
+    const PortKind kind = ClassifyPort(FindPortMonitor(ports, portCount, record.szPortName));
+    if (kind == PORT_USB) {
+        switch (CheckQueueState(queue)) {
+        case QUEUE_OFFLINE: SetOffline(record); break;
+        case QUEUE_PAUSED: SetPaused(record); break;
+        case QUEUE_QUERY: m_exchange.QueryUsb(*this, record, bReport); break;
+        }
+    } else if (kind == PORT_NETWORK) {
+        QueryPrinterAddress(record);
+        if (!IsUsableAddress(record.szPortName)) {
+            SetOffline(record);
+        } else {
+            switch (CheckQueueState(queue)) {
+            case QUEUE_OFFLINE: SetOffline(record); break;
+            case QUEUE_PAUSED: SetPaused(record); break;
+            case QUEUE_QUERY:
+                m_bNoAnswer = 0;
+                if (m_exchange.QueryNetwork(*this, record, bReport) == 0) {
+                    SetOffline(record);
+                    m_bNoAnswer = 1;
+                }
+                break;
+            }
+        }
+    } else {
+        SetOffline(record);
+        m_bNoAnswer = 0;
+    }
+
+    WriteStatusNumber(record.szPrinterName, L"PortType", kind);
+    if (bReport == 1) {
+        PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
+                     AttentionFlag(record, queue.cJobs));
+    }
+    ComposeStatusText(record);
+}
+
+void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record)
+{
+    wchar_t xcvName[PORT_NAME_CAPACITY + 16] = L",XcvPort ";
+    BoundedAppend(xcvName, record.szPortName);
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, XCV_SERVER_READ};
+    SpoolerHandle xcv(m_spooler);
+    if (!xcv.Open(xcvName, &defaults)) {
+        return;
+    }
+    // One unit more than the output asked for, so the text is always terminated.
+    wchar_t address[ADDRESS_OUTPUT_BYTES / sizeof(wchar_t) + 1] = {};
+    DWORD needed = 0;
+    DWORD status = 0;
+    m_spooler.XcvData(xcv.Get(), L"IPAddress", reinterpret_cast<BYTE*>(address),
+                      ADDRESS_OUTPUT_BYTES, &needed, &status);
+    BoundedCopy(record.szPortName, address);
+}
+
+QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
+{
+    if ((queue.Attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) != 0) {
+        return QUEUE_OFFLINE;
+    }
+    if ((queue.Status & PRINTER_STATUS_PAUSED) != 0) {
+        return QUEUE_PAUSED;
+    }
+    if (queue.cJobs == 0) {
+        return QUEUE_QUERY;
+    }
+    SpoolerHandle printer(m_spooler);
+    if (!printer.Open(queue.pPrinterName, nullptr)) {
+        return QUEUE_QUERY;
+    }
+    ByteBuffer jobBuffer;
+    DWORD jobCount = 0;
+    if (!FetchList(jobBuffer, jobCount,
+                   [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
+                       return m_spooler.EnumJobs(printer.Get(), 0, queue.cJobs, buffer, size,
+                                                 needed, returned);
+                   })) {
+        return QUEUE_QUERY;
+    }
+    const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(jobBuffer.get());
+    for (DWORD i = 0; i < jobCount; ++i) {
+        // Only a job that is paused and nothing else holds the printer back.
+        if (jobs[i].Status != JOB_STATUS_PAUSED) {
+            return QUEUE_QUERY;
+        }
+    }
+    return QUEUE_PAUSED;
+}
+
+int CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, DWORD jobCount) const
+{
+    if (m_bNoAnswer != 0 && jobCount >= 1) {
+        return 1;
+    }
+    if (record.byStatus != STATUS_OFFLINE && record.byStatus != STATUS_NO_ERROR) {
+        return 1;
+    }
+    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED) {
+        return 1;
+    }
+    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_TONER_LOW &&
+        ReadStatusInt(record.szPrinterName, L"TonerLow") != 0) {
+        return 1;
+    }
+    return 0;
+}

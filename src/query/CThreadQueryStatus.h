@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+#include "framework/CWinThread.h"
+#include "query/PrinterExchange.h"
+#include "query/PrinterStatusRecord.h"
+#include "query/SpoolerApi.h"
+
+// Port kinds, also the status file's "PortType" value.
+enum PortKind : int { PORT_OTHER = 0, PORT_USB = 1, PORT_NETWORK = 2 };
+
+// What the spooler's own view of a queue allows.
+enum QueueState : int { QUEUE_OFFLINE = 0, QUEUE_PAUSED = 1, QUEUE_QUERY = 2 };
+
+// True when the queue is local and its driver is one of the supported models.
+bool PassesNameFilter(const PRINTER_INFO_2W& queue);
+
+// False only when the address's first dotted part reads as 255 (a broadcast-style address
+// that no printer answers from).
+bool IsUsableAddress(const wchar_t* address);
+
+// The status worker: all printer I/O of the monitor, one query cycle per WM_QUERY_STATUS.
+class CThreadQueryStatus : public CWinThread {
+public:
+    CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange);
+    ~CThreadQueryStatus() override;
+
+    BOOL InitInstance() override;
+
+    // One query cycle; both parameters are ignored.
+    void OnQueryStatus(WPARAM wParam, LPARAM lParam);
+
+    QueueState CheckQueueState(const PRINTER_INFO_2W& queue);
+
+    // 1 while no exchange with the printer now being processed has succeeded.
+    int m_bNoAnswer = 0;
+    // Set at start when the platform reports version 6.2: the network exchange then pauses.
+    bool m_bVersion62 = false;
+
+protected:
+    const ThreadMessageMap* GetMessageMap() const override;
+
+private:
+    void ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports, DWORD portCount,
+                      PrinterStatusRecord& record);
+    void QueryPrinterAddress(PrinterStatusRecord& record);
+    int AttentionFlag(const PrinterStatusRecord& record, DWORD jobCount) const;
+
+    SpoolerApi& m_spooler;
+    PrinterExchange& m_exchange;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+// The worker's view of the print spooler. The calls keep the spooler's own shape (size
+// query, then filling call; last error ERROR_INSUFFICIENT_BUFFER), so the cycle's handling
+// of every answer is the same against the real spooler and against a test's scripted one.
+class SpoolerApi {
+public:
+    virtual ~SpoolerApi() = default;
+    // EnumPrintersW at level 2 with no name.
+    virtual BOOL EnumPrinters(DWORD flags, BYTE* buffer, DWORD size, DWORD* needed,
+                              DWORD* returned) = 0;
+    // EnumPortsW at level 2 on the local machine.
+    virtual BOOL EnumPorts(BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) = 0;
+    virtual BOOL OpenPrinter(const wchar_t* name, HANDLE* printer,
+                             PRINTER_DEFAULTSW* defaults) = 0;
+    // XcvDataW with no input data.
+    virtual BOOL XcvData(HANDLE xcv, const wchar_t* dataName, BYTE* output, DWORD outputSize,
+                         DWORD* needed, DWORD* status) = 0;
+    // EnumJobsW at level 1.
+    virtual BOOL EnumJobs(HANDLE printer, DWORD firstJob, DWORD jobCount, BYTE* buffer,
+                          DWORD size, DWORD* needed, DWORD* returned) = 0;
+    virtual BOOL ClosePrinter(HANDLE printer) = 0;
+};
+
+// An open printer or port-monitor handle, closed through the same spooler view.
+class SpoolerHandle {
+public:
+    explicit SpoolerHandle(SpoolerApi& spooler) : m_spooler(spooler) {}
+    ~SpoolerHandle()
+    {
+        if (m_handle != nullptr) {
+            m_spooler.ClosePrinter(m_handle);
+        }
+    }
+    SpoolerHandle(const SpoolerHandle&) = delete;
+    SpoolerHandle& operator=(const SpoolerHandle&) = delete;
+
+    bool Open(const wchar_t* name, PRINTER_DEFAULTSW* defaults)
+    {
+        return m_spooler.OpenPrinter(name, &m_handle, defaults) != FALSE && m_handle != nullptr;
+    }
+    HANDLE Get() const { return m_handle; }
+
+private:
+    SpoolerApi& m_spooler;
+    HANDLE m_handle = nullptr;
+};

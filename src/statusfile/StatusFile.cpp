@@ -1,0 +1,113 @@
+#include "statusfile/StatusFile.h"
+
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "framework/BoundedCopy.h"
+#include "framework/Handles.h"
+
+wchar_t g_szStatusFilePath[STATUS_FILE_PATH_CAPACITY];
+ProfileWriteFn g_pfnWriteProfile = &WritePrivateProfileStringW;
+
+namespace {
+
+constexpr int WRITE_ATTEMPTS = 5;
+// Longer than any value the system writes (the longest is a device path of 259 units).
+constexpr size_t CLEAN_TEXT_CAPACITY = 512;
+
+void AppendFolder(const wchar_t* name)
+{
+    BoundedAppend(g_szStatusFilePath, name);
+    if (GetFileAttributesW(g_szStatusFilePath) == INVALID_FILE_ATTRIBUTES) {
+        CreateDirectoryW(g_szStatusFilePath, nullptr);
+        SetFileAttributesW(g_szStatusFilePath, FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+void CopyWithoutControls(wchar_t (&out)[CLEAN_TEXT_CAPACITY], const wchar_t* text)
+{
+    size_t n = 0;
+    for (; text != nullptr && *text != L'\0' && n + 1 < CLEAN_TEXT_CAPACITY; ++text) {
+        if (*text >= 0x20) {
+            out[n++] = *text;
+        }
+    }
+    out[n] = L'\0';
+}
+
+// The profile functions keep a file in the encoding they find. Starting every new file with
+// the UTF-16LE byte-order mark keeps names outside the ANSI code page intact.
+void CreateUnicodeFileIfMissing()
+{
+    FileHandle file(CreateFileW(g_szStatusFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) {
+        static const BYTE bom[2] = {0xFF, 0xFE};
+        DWORD written = 0;
+        WriteFile(file.Get(), bom, sizeof bom, &written, nullptr);
+    }
+}
+
+bool WriteOnce(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+{
+    CreateUnicodeFileIfMissing();
+    return g_pfnWriteProfile(section, key, value, g_szStatusFilePath) != FALSE;
+}
+
+}  // namespace
+
+void BuildStatusFilePath()
+{
+    g_szStatusFilePath[0] = L'\0';
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0,
+                                g_szStatusFilePath))) {
+        g_szStatusFilePath[0] = L'\0';
+    }
+    AppendFolder(L"\\Velmar");
+    AppendFolder(L"\\vq7100");
+    BoundedAppend(g_szStatusFilePath, L"\\vq7100sm.dat");
+}
+
+void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+{
+    wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
+    wchar_t cleanValue[CLEAN_TEXT_CAPACITY];
+    CopyWithoutControls(cleanSection, section);
+    CopyWithoutControls(cleanValue, value);
+
+    for (int attempt = 0; attempt < WRITE_ATTEMPTS; ++attempt) {
+        if (WriteOnce(cleanSection, key, cleanValue)) {
+            return;
+        }
+    }
+    // A file that keeps refusing writes is given up whole rather than left half-written.
+    SetFileAttributesW(g_szStatusFilePath, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(g_szStatusFilePath);
+    WriteOnce(cleanSection, key, cleanValue);
+}
+
+void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"%d", value);
+    WriteStatusValue(section, key, text);
+}
+
+int ReadStatusInt(const wchar_t* section, const wchar_t* key)
+{
+    wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
+    CopyWithoutControls(cleanSection, section);
+    return static_cast<int>(GetPrivateProfileIntW(cleanSection, key, 0, g_szStatusFilePath));
+}
+
+void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity)
+{
+    if (capacity == 0) {
+        return;
+    }
+    wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
+    CopyWithoutControls(cleanSection, section);
+    out[0] = L'\0';
+    GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+// The shared INI status file: one section per printer queue. Both threads and the status
+// dialog program use it; every write goes through the one write policy of WriteStatusValue.
+
+constexpr int STATUS_FILE_PATH_CAPACITY = 260;
+
+// Composed once by the monitor window before the worker starts; only read afterwards.
+extern wchar_t g_szStatusFilePath[STATUS_FILE_PATH_CAPACITY];
+
+// The single profile write that the write policy repeats; WritePrivateProfileStringW unless a
+// test makes writes fail.
+using ProfileWriteFn = BOOL(WINAPI*)(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path);
+extern ProfileWriteFn g_pfnWriteProfile;
+
+// Capacities of the text keys, in UTF-16 units including the terminator.
+constexpr DWORD PORT_NAME_KEY_CAPACITY = 64;
+constexpr DWORD DEVICE_NAME_KEY_CAPACITY = 260;
+constexpr DWORD JOB_OWNER_KEY_CAPACITY = 64;
+
+// "<application data>\Velmar\vq7100\vq7100sm.dat"; creates the two folders when missing.
+void BuildStatusFilePath();
+
+// Writes one key: up to five attempts, then the file is deleted and the key written once more.
+// Control characters are dropped from the section and the value, so that text from a printer
+// or the spooler can never add lines, keys or sections of its own.
+void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value);
+
+// WriteStatusValue of a number in decimal ("%d").
+void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value);
+
+// The key's value as a number; 0 when the file, section or key is missing.
+int ReadStatusInt(const wchar_t* section, const wchar_t* key);
+
+// The key's text cut to capacity less one unit; the empty text when missing.
+void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);

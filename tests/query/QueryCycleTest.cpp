@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Messages.h"
+#include "fixtures/FakeExchange.h"
+#include "fixtures/FakeSpooler.h"
+#include "fixtures/MessageSink.h"
+#include "fixtures/TempStatusFile.h"
+#include "query/CThreadQueryStatus.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+const wchar_t kDriver[] = L"Velmar Q7100 Series PCL6";
+
+struct Result {
+    PrinterStatusRecord record;
+    LPARAM attention;
+};
+
+FakeQueue Queue(const std::wstring& name, const std::wstring& port, std::vector<DWORD> jobs = {})
+{
+    FakeQueue q;
+    q.name = name;
+    q.driver = kDriver;
+    q.port = port;
+    q.jobStatuses = std::move(jobs);
+    return q;
+}
+
+class QueryCycleTest : public ::testing::Test {
+protected:
+    QueryCycleTest()
+    {
+        spooler.ports = {{L"USB001", L"Dynamic Print Monitor"},
+                         {L"IP_10", L"TCPMON.DLL"},
+                         {L"WSD-1", L"WSD Port Monitor"},
+                         {L"LPT1:", L"Local Port"},
+                         {L"NOMON", L"", false}};
+        spooler.addresses[L"IP_10"] = L"127.0.0.1";
+        spooler.addresses[L"WSD-1"] = L"printer.local";
+        worker.SetMainWnd(sink.Handle());
+    }
+    ~QueryCycleTest() override
+    {
+        for (const auto& m : sink.Of(WM_UPDATE_TRAY)) {
+            ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(m.wParam));
+        }
+    }
+
+    void RunCycle()
+    {
+        sink.received.clear();
+        worker.OnQueryStatus(0, 0);
+        sink.Pump();
+        results.clear();
+        for (const auto& m : sink.Of(WM_STATUS_RESULT)) {
+            results.push_back({*reinterpret_cast<PrinterStatusRecord*>(m.wParam), m.lParam});
+        }
+    }
+    // The cycle's handover: record count, or -1 when no WM_UPDATE_TRAY came.
+    LPARAM TrayCount() const
+    {
+        auto trays = sink.Of(WM_UPDATE_TRAY);
+        return trays.size() == 1 ? trays[0].lParam : -1;
+    }
+    const PrinterStatusRecord* TrayRecords() const
+    {
+        return reinterpret_cast<const PrinterStatusRecord*>(sink.Of(WM_UPDATE_TRAY).at(0).wParam);
+    }
+
+    TempStatusFile file;
+    FakeSpooler spooler;
+    FakeExchange exchange;
+    MessageSink sink;
+    CThreadQueryStatus worker{spooler, exchange};
+    std::vector<Result> results;
+};
+
+TEST_F(QueryCycleTest, NameFilterKeepsLocalQueuesOfSupportedDrivers)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* driver;
+        const wchar_t* server;
+        bool monitored;
+    };
+    const Case cases[] = {
+        {L"A", L"Velmar Q7100 Series PCL6", L"", true},
+        {L"B", L"Velmar Q7106 Series PCL6", L"", true},
+        {L"C", L"Velmar Q7100 Series PS", L"", false},
+        {L"D", L"Velmar Q7106 Fax", L"", false},
+        {L"E", L"Velmar Q7100 PCL5e", L"", false},
+        {L"F", L"velmar q7100 series", L"", false},
+        {L"Velmar Q7100 G", L"Other Laser", L"", false},
+        {L"H", L"Velmar Q7100 Series PCL6", L"\\\\server", false},
+        {L"I", L"Velmar Q7300DW Series PCL6", L"", false},
+    };
+    std::vector<std::wstring> expected;
+    for (const Case& c : cases) {
+        FakeQueue q = Queue(c.name, L"USB001");
+        q.driver = c.driver;
+        q.server = c.server;
+        spooler.queues.push_back(q);
+        if (c.monitored) {
+            expected.push_back(c.name);
+        }
+    }
+    RunCycle();
+    ASSERT_EQ(TrayCount(), static_cast<LPARAM>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(TrayRecords()[i].szPrinterName, expected[i]);
+        EXPECT_STREQ(TrayRecords()[i].szDriverName, i == 0 ? L"Velmar Q7100 Series PCL6"
+                                                           : L"Velmar Q7106 Series PCL6");
+    }
+    EXPECT_EQ(exchange.usbAsked, expected);
+}
+
+TEST_F(QueryCycleTest, PortMonitorDecidesPortKind)
+{
+    struct Case {
+        const wchar_t* port;
+        int portType;
+        int usbCalls;
+        int networkCalls;
+    };
+    const Case cases[] = {
+        {L"USB001", PORT_USB, 1, 0},   {L"IP_10", PORT_NETWORK, 0, 1},
+        {L"WSD-1", PORT_NETWORK, 0, 1}, {L"LPT1:", PORT_OTHER, 0, 0},
+        {L"NOMON", PORT_OTHER, 0, 0},  {L"MISSING", PORT_OTHER, 0, 0},
+        {L"usb001", PORT_OTHER, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "port " << testing::PrintToString(std::wstring(c.port)));
+        spooler.queues = {Queue(L"P", c.port, {JOB_STATUS_SPOOLING})};
+        exchange.usbAsked.clear();
+        exchange.networkAsked.clear();
+        RunCycle();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(ReadStatusInt(L"P", L"PortType"), c.portType);
+        EXPECT_EQ(static_cast<int>(exchange.usbAsked.size()), c.usbCalls);
+        EXPECT_EQ(static_cast<int>(exchange.networkAsked.size()), c.networkCalls);
+        if (c.portType == PORT_OTHER) {
+            EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+            EXPECT_EQ(results[0].record.byValueCode, 0);
+            EXPECT_EQ(results[0].attention, 0) << "no monitor to ask: nothing to attend to";
+        } else {
+            EXPECT_EQ(results[0].record.byStatus, STATUS_NO_ERROR);
+        }
+    }
+}
+
+TEST_F(QueryCycleTest, SpoolerViewOfTheQueueDecidesWithoutAskingThePrinter)
+{
+    struct Case {
+        const char* what;
+        DWORD attributes;
+        DWORD status;
+        std::vector<DWORD> jobs;
+        BYTE byStatus;
+        BYTE byValueCode;
+        LPARAM attention;
+    };
+    const Case cases[] = {
+        {"paused queue", 0, PRINTER_STATUS_PAUSED, {}, STATUS_NO_ERROR, CODE_PAUSED, 1},
+        {"all jobs paused", 0, 0, {JOB_STATUS_PAUSED, JOB_STATUS_PAUSED}, STATUS_NO_ERROR,
+         CODE_PAUSED, 1},
+        {"offline, no jobs", PRINTER_ATTRIBUTE_WORK_OFFLINE, 0, {}, STATUS_OFFLINE, 0, 0},
+        {"offline, a job waits", PRINTER_ATTRIBUTE_WORK_OFFLINE, PRINTER_STATUS_PAUSED,
+         {JOB_STATUS_SPOOLING}, STATUS_OFFLINE, 0, 1},
+    };
+    for (const wchar_t* port : {L"USB001", L"IP_10"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            FakeQueue q = Queue(L"P", port, c.jobs);
+            q.attributes = c.attributes;
+            q.status = c.status;
+            spooler.queues = {q};
+            exchange.usbAsked.clear();
+            exchange.networkAsked.clear();
+            RunCycle();
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_EQ(results[0].record.byStatus, c.byStatus);
+            EXPECT_EQ(results[0].record.byValueCode, c.byValueCode);
+            EXPECT_EQ(results[0].attention, c.attention);
+            EXPECT_TRUE(exchange.usbAsked.empty());
+            EXPECT_TRUE(exchange.networkAsked.empty());
+        }
+    }
+}
+
+TEST_F(QueryCycleTest, PrinterIsAskedUnlessEveryJobIsOnlyPaused)
+{
+    const std::vector<DWORD> jobSets[] = {
+        {JOB_STATUS_PAUSED, JOB_STATUS_PAUSED | JOB_STATUS_SPOOLING},
+        {JOB_STATUS_SPOOLING, JOB_STATUS_PAUSED},
+        {JOB_STATUS_PRINTING},
+    };
+    for (const auto& jobs : jobSets) {
+        spooler.queues = {Queue(L"P", L"USB001", jobs)};
+        exchange.usbAsked.clear();
+        RunCycle();
+        EXPECT_EQ(exchange.usbAsked.size(), 1u);
+        EXPECT_EQ(spooler.openHandles, 0) << "job list handle released";
+    }
+}
+
+TEST_F(QueryCycleTest, JobListThatEmptiedMeanwhileLetsThePrinterBeAsked)
+{
+    FakeQueue q = Queue(L"P", L"USB001");
+    q.jobCount = 2;  // the queue entry counts jobs that the job list no longer has
+    spooler.queues = {q};
+    RunCycle();
+    EXPECT_EQ(spooler.enumJobsCalls, 1);
+    EXPECT_EQ(exchange.usbAsked.size(), 1u);
+}
+
+TEST_F(QueryCycleTest, NetworkAddressComesFromThePortMonitor)
+{
+    spooler.queues = {Queue(L"P", L"IP_10")};
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked, std::vector<std::wstring>{L"127.0.0.1"});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_STREQ(results[0].record.szPortName, L"127.0.0.1");
+    EXPECT_EQ(spooler.openedNames.at(0), L",XcvPort IP_10");
+    EXPECT_EQ(spooler.openHandles, 0);
+}
+
+TEST_F(QueryCycleTest, FailedAddressQueryLeavesEmptyPortName)
+{
+    spooler.addresses.clear();
+    spooler.queues = {Queue(L"P", L"IP_10", {JOB_STATUS_SPOOLING})};
+    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord&, int&) { return 0; };
+    RunCycle();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_STREQ(results[0].record.szPortName, L"");
+    EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+    EXPECT_EQ(results[0].attention, 1) << "silent printer while a job waits";
+}
+
+TEST_F(QueryCycleTest, PortMonitorThatCannotBeOpenedKeepsThePortName)
+{
+    spooler.failXcvOpen = true;
+    spooler.queues = {Queue(L"P", L"IP_10")};
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked, std::vector<std::wstring>{L"IP_10"});
+}
+
+TEST_F(QueryCycleTest, BroadcastStyleAddressIsNeverAsked)
+{
+    for (int jobs : {0, 1}) {
+        spooler.addresses[L"IP_10"] = L"255.1.2.3";
+        spooler.queues = {Queue(L"P", L"IP_10", std::vector<DWORD>(jobs, JOB_STATUS_SPOOLING))};
+        RunCycle();
+        EXPECT_TRUE(exchange.networkAsked.empty());
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+        EXPECT_EQ(results[0].attention, jobs);
+    }
+}
+
+TEST(IsUsableAddressTest, OnlyAFirstPartOf255IsUnusable)
+{
+    struct Case {
+        const wchar_t* address;
+        bool usable;
+    };
+    const Case cases[] = {
+        {L"255.0.0.1", false}, {L"255", false},        {L" +255.1", false},
+        {L"0255.1.1.1", false}, {L"192.168.1.20", true}, {L"", true},
+        {L"printer.local", true}, {L"2550.1.1.1", true},  {L"25.5.1.1", true},
+        {L"fe80::1", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUsableAddress(c.address), c.usable) << testing::PrintToString(std::wstring(c.address));
+    }
+}
+
+TEST_F(QueryCycleTest, AttentionFlagRules)
+{
+    struct Case {
+        const char* what;
+        BYTE status;
+        BYTE code;
+        int tonerLow;
+        int jobs;
+        LPARAM attention;
+    };
+    const Case cases[] = {
+        {"ready", STATUS_NO_ERROR, CODE_READY, 0, 1, 0},
+        {"printing", STATUS_NO_ERROR, CODE_PRINTING, 3, 1, 0},
+        {"toner low, level 0", STATUS_NO_ERROR, CODE_TONER_LOW, 0, 0, 0},
+        {"toner low, level 2", STATUS_NO_ERROR, CODE_TONER_LOW, 2, 0, 1},
+        {"paper jam", STATUS_CONDITION_4, 4, 0, 0, 1},
+        {"service call", STATUS_CONDITION_1, 7, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStatusNumber(L"P", L"TonerLow", c.tonerLow);
+        spooler.queues = {Queue(L"P", L"USB001", std::vector<DWORD>(c.jobs, JOB_STATUS_PRINTING))};
+        exchange.usb = [&](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
+            FakeExchange::Answer(w, r, b, c.status, c.code);
+        };
+        RunCycle();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].attention, c.attention);
+    }
+}
+
+TEST_F(QueryCycleTest, SilentUsbPrinterWithWaitingJobAsksForAttention)
+{
+    exchange.usb = [](CThreadQueryStatus&, PrinterStatusRecord& r, int&) { SetOffline(r); };
+    for (int jobs : {0, 1}) {
+        spooler.queues = {Queue(L"P", L"USB001", std::vector<DWORD>(jobs, JOB_STATUS_PRINTING))};
+        RunCycle();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+        EXPECT_EQ(results[0].attention, jobs);
+    }
+}
+
+TEST_F(QueryCycleTest, AnswerWithNothingToReportIsNotPostedButStillRecorded)
+{
+    spooler.queues = {Queue(L"P", L"USB001"), Queue(L"Q", L"IP_10")};
+    exchange.usb = [](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
+        FakeExchange::Answer(w, r, b, STATUS_NO_ERROR, CODE_PRINTING, 0);
+    };
+    RunCycle();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_STREQ(results[0].record.szPrinterName, L"Q");
+    EXPECT_EQ(TrayCount(), 2);
+    EXPECT_EQ(ReadStatusInt(L"P", L"PortType"), PORT_USB);
+}
+
+TEST_F(QueryCycleTest, LongNamesAreCutToTheirFields)
+{
+    const std::wstring longName(300, L'N');
+    const std::wstring longPort(70, L'U');
+    spooler.ports.push_back({longPort, L"Local Port"});
+    spooler.queues = {Queue(longName, longPort)};
+    RunCycle();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(std::wstring(results[0].record.szPrinterName), longName.substr(0, 259));
+    EXPECT_EQ(std::wstring(results[0].record.szPortName), longPort.substr(0, 63));
+    EXPECT_EQ(ReadStatusInt(longName.substr(0, 259).c_str(), L"PortType"), PORT_OTHER);
+    // The cut port name no longer equals any listed port: no monitor classifies it.
+    EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+}
+
+TEST_F(QueryCycleTest, NoSupportedQueueHandsOverAnEmptyCycle)
+{
+    FakeQueue other = Queue(L"Other", L"USB001");
+    other.driver = L"Some Inkjet";
+    spooler.queues = {other};
+    RunCycle();
+    EXPECT_EQ(TrayCount(), 0);
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(file.Exists()) << "nothing is written";
+}
+
+TEST_F(QueryCycleTest, EmptyPortListHandsOverUnfilledRecords)
+{
+    spooler.ports.clear();
+    spooler.queues = {Queue(L"P", L"USB001")};
+    RunCycle();
+    EXPECT_EQ(TrayCount(), 0);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(exchange.usbAsked.empty());
+}
+
+TEST_F(QueryCycleTest, FailedPortListingClassifiesEveryQueueAsOther)
+{
+    spooler.failPortFill = true;
+    spooler.queues = {Queue(L"P", L"USB001", {JOB_STATUS_PRINTING})};
+    RunCycle();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+    EXPECT_EQ(results[0].attention, 0);
+    EXPECT_EQ(ReadStatusInt(L"P", L"PortType"), PORT_OTHER);
+}
+
+TEST_F(QueryCycleTest, NoPrintersOrFailedListingPostsNothing)
+{
+    RunCycle();
+    EXPECT_TRUE(sink.received.empty());
+    spooler.queues = {Queue(L"P", L"USB001")};
+    spooler.failPrinterSizeQuery = true;
+    RunCycle();
+    EXPECT_TRUE(sink.received.empty());
+}
+
+TEST_F(QueryCycleTest, CycleAsksForLocalAndConnectedQueuesAndComposesTexts)
+{
+    spooler.queues = {Queue(L"P", L"LPT1:")};
+    RunCycle();
+    EXPECT_EQ(spooler.lastEnumPrinterFlags, DWORD(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS));
+    ASSERT_EQ(TrayCount(), 1);
+}
+
+// A cycle that outlasts the timer must not leave a backlog of requests behind it.
+TEST(QueryWorkerThreadTest, RequestsWaitingWhenACycleStartsAreDropped)
+{
+    TempStatusFile file;
+    FakeSpooler spooler;
+    spooler.ports = {{L"USB001", L"Dynamic Print Monitor"}};
+    spooler.queues = {Queue(L"P", L"USB001")};
+    FakeExchange exchange;
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    exchange.usb = [&](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
+        SetEvent(started);
+        WaitForSingleObject(release, 10000);
+        FakeExchange::Answer(w, r, b, STATUS_NO_ERROR, CODE_READY);
+    };
+    MessageSink sink;
+    {
+        CThreadQueryStatus worker(spooler, exchange);
+        worker.SetMainWnd(sink.Handle());
+        ASSERT_TRUE(worker.CreateThread());
+        ASSERT_TRUE(worker.PostThreadMessage(WM_QUERY_STATUS, 0, 0));
+        ASSERT_EQ(WaitForSingleObject(started, 10000), WAIT_OBJECT_0);
+        for (int i = 0; i < 5; ++i) {
+            worker.PostThreadMessage(WM_QUERY_STATUS, 0, 0);
+        }
+        SetEvent(release);
+        ASSERT_TRUE(sink.WaitFor(WM_UPDATE_TRAY, 10000));
+        // Whatever is still queued runs before the stop request is seen.
+        ASSERT_TRUE(worker.StopAndWait(10000));
+    }
+    sink.Pump();
+    const auto trays = sink.Of(WM_UPDATE_TRAY);
+    EXPECT_EQ(trays.size(), 2u) << "the first cycle and one for the five waiting requests";
+    EXPECT_EQ(exchange.usbAsked.size(), 2u);
+    for (const auto& m : trays) {
+        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(m.wParam));
+    }
+    CloseHandle(started);
+    CloseHandle(release);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/TempStatusFile.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+class StatusFileTest : public ::testing::Test {
+protected:
+    TempStatusFile file;
+};
+
+TEST_F(StatusFileTest, MissingFileSectionOrKeyReadsAsDefaults)
+{
+    wchar_t text[64] = L"stale";
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 0);
+    ReadStatusText(L"Printer", L"PortName", text, 64);
+    EXPECT_STREQ(text, L"");
+
+    WriteStatusValue(L"Printer", L"Status", L"128");
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 128);
+    EXPECT_EQ(ReadStatusInt(L"Other", L"Status"), 0);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"ValueCode"), 0);
+    wcscpy(text, L"stale");
+    ReadStatusText(L"Printer", L"JobOwner", text, 64);
+    EXPECT_STREQ(text, L"");
+}
+
+TEST_F(StatusFileTest, NewFileIsUtf16WithByteOrderMark)
+{
+    WriteStatusNumber(L"Printer", L"PortType", 2);
+    const std::string bytes = file.Bytes();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+    EXPECT_NE(file.Text().find(L"[Printer]"), std::wstring::npos);
+    EXPECT_NE(file.Text().find(L"PortType=2"), std::wstring::npos);
+}
+
+TEST_F(StatusFileTest, NamesOutsideTheAnsiCodePageSurvive)
+{
+    const wchar_t* const names[] = {L"Принтер офиса", L"办公室打印机"};
+    for (const wchar_t* name : names) {
+        WriteStatusValue(name, L"JobOwner", name);
+    }
+    for (const wchar_t* name : names) {
+        wchar_t owner[64];
+        ReadStatusText(name, L"JobOwner", owner, 64);
+        EXPECT_STREQ(owner, name);
+        EXPECT_NE(file.Text().find(std::wstring(L"[") + name + L"]"), std::wstring::npos);
+    }
+}
+
+TEST_F(StatusFileTest, TextIsCutToCapacityLessOne)
+{
+    const std::wstring longPort(80, L'p');
+    WriteStatusValue(L"Printer", L"PortName", longPort.c_str());
+    wchar_t port[64];
+    ReadStatusText(L"Printer", L"PortName", port, 64);
+    EXPECT_EQ(std::wstring(port), longPort.substr(0, 63));
+}
+
+TEST_F(StatusFileTest, ControlCharactersCannotAddKeysOrSections)
+{
+    WriteStatusValue(L"Printer", L"JobOwner", L"PC1\r\n[Evil]\r\nStatus=1\x07");
+    wchar_t owner[64];
+    ReadStatusText(L"Printer", L"JobOwner", owner, 64);
+    EXPECT_STREQ(owner, L"PC1[Evil]Status=1");
+    EXPECT_EQ(ReadStatusInt(L"Evil", L"Status"), 0);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 0);
+}
+
+// Writes that fail a set number of times before reaching the real profile functions.
+int g_failuresLeft = 0;
+int g_writeCalls = 0;
+BOOL WINAPI FailingWrite(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path)
+{
+    ++g_writeCalls;
+    if (g_failuresLeft > 0) {
+        --g_failuresLeft;
+        return FALSE;
+    }
+    return WritePrivateProfileStringW(section, key, value, path);
+}
+
+class WritePolicyTest : public StatusFileTest {
+protected:
+    void SetUp() override
+    {
+        WriteStatusValue(L"Old", L"Status", L"1");
+        WriteStatusValue(L"Printer", L"Status", L"128");
+        g_writeCalls = 0;
+        g_pfnWriteProfile = &FailingWrite;
+    }
+    void TearDown() override { g_pfnWriteProfile = &WritePrivateProfileStringW; }
+};
+
+TEST_F(WritePolicyTest, FourFailuresAreRetriedWithoutLoss)
+{
+    g_failuresLeft = 4;
+    WriteStatusValue(L"Printer", L"PortType", L"1");
+    EXPECT_EQ(g_writeCalls, 5);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"PortType"), 1);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 128);
+    EXPECT_EQ(ReadStatusInt(L"Old", L"Status"), 1);
+}
+
+TEST_F(WritePolicyTest, FifthFailureResetsTheFileToTheNewKey)
+{
+    g_failuresLeft = 5;
+    ASSERT_TRUE(SetFileAttributesW(file.Path(), FILE_ATTRIBUTE_READONLY));
+    WriteStatusValue(L"Printer", L"PortType", L"1");
+    EXPECT_EQ(g_writeCalls, 6);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"PortType"), 1);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 0) << "the reset keeps only the new key";
+    EXPECT_EQ(ReadStatusInt(L"Old", L"Status"), 0);
+    EXPECT_EQ(GetFileAttributesW(file.Path()) & FILE_ATTRIBUTE_READONLY, 0u);
+    const std::string bytes = file.Bytes();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF) << "the new file is Unicode again";
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+}
+
+TEST_F(WritePolicyTest, WriteThatNeverSucceedsGivesUpAfterTheReset)
+{
+    g_failuresLeft = 100;
+    WriteStatusValue(L"Printer", L"PortType", L"1");
+    EXPECT_EQ(g_writeCalls, 6);
+    EXPECT_EQ(ReadStatusInt(L"Printer", L"PortType"), 0);
+}
+
+TEST(StatusFilePathTest, BuildsPathUnderApplicationDataAndCreatesFolders)
+{
+    BuildStatusFilePath();
+    const std::wstring path = g_szStatusFilePath;
+    const std::wstring tail = L"\\Velmar\\vq7100\\vq7100sm.dat";
+    ASSERT_GT(path.size(), tail.size());
+    EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+    const std::wstring folder = path.substr(0, path.size() - 13);
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    g_szStatusFilePath[0] = L'\0';
+}
+
+}  // namespace
