@@ -1,0 +1,3 @@
+#include "framework/Pause.h"
+
+PauseFn g_pfnPause = &Sleep;

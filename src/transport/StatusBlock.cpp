@@ -1,0 +1,75 @@
+#include "transport/StatusBlock.h"
+
+#include <cstring>
+
+#include "query/PrinterStatusRecord.h"
+
+namespace {
+
+constexpr size_t OWNER_OFFSET = 4;
+constexpr size_t FLAGS_OFFSET = 40;
+constexpr size_t PAPER_OFFSET = 52;
+
+struct CategoryCode {
+    BYTE category;
+    BYTE valueCode;
+};
+const CategoryCode kNoErrorCategories[] = {
+    {1, CODE_READY},   {2, CODE_BUSY},     {3, CODE_WARMING_UP}, {4, CODE_SLEEP},
+    {5, CODE_TONER_LOW}, {7, CODE_PRINTING}, {8, CODE_CANCELLING},
+};
+
+// Condition flags in the order they are tested, with the class each reports.
+const BYTE kConditionClasses[4] = {STATUS_CONDITION_1, STATUS_CONDITION_2, STATUS_CONDITION_4,
+                                   STATUS_CONDITION_8};
+
+}  // namespace
+
+void ReadStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], StatusBlockFields& fields)
+{
+    fields = StatusBlockFields{};
+    fields.category = buffer[0] & 0x7F;
+    fields.sleepTime = buffer[1];
+    fields.tonerRemain = buffer[2];
+    fields.tonerLow = buffer[3] & 0x0F;
+    fields.trayWarning = buffer[3] >> 4;
+
+    // The owner text may run past its 36 bytes up to the first zero byte; the block ends
+    // at byte 60, which the zero-filled buffer keeps 0.
+    const char* owner = reinterpret_cast<const char*>(buffer + OWNER_OFFSET);
+    const int ownerBytes = static_cast<int>(strnlen(owner, STATUS_BLOCK_SIZE - OWNER_OFFSET));
+    if (ownerBytes > 0) {
+        const int units = MultiByteToWideChar(CP_ACP, 0, owner, ownerBytes, fields.jobOwner,
+                                              JOB_OWNER_CAPACITY - 1);
+        fields.jobOwner[units > 0 ? units : 0] = L'\0';
+    }
+
+    fields.conditionFlags = static_cast<DWORD>(buffer[FLAGS_OFFSET]) |
+                            static_cast<DWORD>(buffer[FLAGS_OFFSET + 1]) << 8 |
+                            static_cast<DWORD>(buffer[FLAGS_OFFSET + 2]) << 16 |
+                            static_cast<DWORD>(buffer[FLAGS_OFFSET + 3]) << 24;
+    fields.conditionCodes[0] = buffer[44];
+    fields.conditionCodes[1] = buffer[46];
+    fields.conditionCodes[2] = buffer[47];
+    fields.conditionCodes[3] = buffer[48];
+    fields.paperNum = static_cast<WORD>(buffer[PAPER_OFFSET] | buffer[PAPER_OFFSET + 1] << 8);
+}
+
+StatusPlacement PlaceStatus(const StatusBlockFields& fields)
+{
+    for (const CategoryCode& entry : kNoErrorCategories) {
+        if (entry.category == fields.category) {
+            return {true, STATUS_NO_ERROR, entry.valueCode, 1};
+        }
+    }
+    if (fields.category != 6) {
+        return {false, 0, 0, 0};
+    }
+    for (int i = 0; i < 4; ++i) {
+        if ((fields.conditionFlags & (1u << i)) == 0) {
+            return {true, kConditionClasses[i], fields.conditionCodes[i], 1};
+        }
+    }
+    // Category 6 with no condition flagged: printing, but nothing worth reporting.
+    return {true, STATUS_NO_ERROR, CODE_PRINTING, 0};
+}
