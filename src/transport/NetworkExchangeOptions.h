@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+#include "transport/SnmpStatusRequest.h"
+
+// Printers answer SNMP on the standard agent port.
+constexpr USHORT SNMP_AGENT_PORT = 161;
+
+// What the network exchange sends and where: the community of the request and the printer's
+// UDP port. The product builds one from the settings when it starts asking printers and
+// keeps it; the support tool and the tests build their own.
+struct NetworkExchangeOptions {
+    char community[STATUS_COMMUNITY_CAPACITY];
+    USHORT port;
+
+    // The "StatusCommunity" setting, read now, and the SNMP agent port.
+    static NetworkExchangeOptions FromSettings();
+};

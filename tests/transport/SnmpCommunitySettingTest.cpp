@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/SettingsKey.h"
+#include "framework/Handles.h"
+#include "transport/NetworkExchangeOptions.h"
+#include "transport/StatusCommunitySetting.h"
+
+namespace {
+
+// Writes "StatusCommunity" into the real settings key of the Wine prefix and removes only
+// that value afterwards (other settings of the key belong to other tests).
+class SnmpCommunitySetting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH, 0, nullptr, 0,
+                                  KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, key.Receive(),
+                                  nullptr));
+        RegDeleteValueW(key.Get(), STATUS_COMMUNITY_VALUE);
+    }
+    void TearDown() override { RegDeleteValueW(key.Get(), STATUS_COMMUNITY_VALUE); }
+
+    void Write(DWORD type, const void* data, DWORD bytes)
+    {
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), STATUS_COMMUNITY_VALUE, 0, type,
+                                                static_cast<const BYTE*>(data), bytes));
+    }
+    void WriteText(const std::wstring& text, DWORD type = REG_SZ)
+    {
+        Write(type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    std::string Read()
+    {
+        char community[STATUS_COMMUNITY_CAPACITY];
+        std::memset(community, 'X', sizeof community);
+        ReadStatusCommunitySetting(community);
+        return std::string(community, strnlen(community, sizeof community));
+    }
+
+    RegKey key;
+};
+
+TEST_F(SnmpCommunitySetting, MissingValueGivesTheDefault)
+{
+    EXPECT_EQ("zazevu", Read());
+}
+
+TEST_F(SnmpCommunitySetting, AcceptablePrintableTextIsTaken)
+{
+    const std::wstring longest(STATUS_COMMUNITY_MAX, L'~');
+    for (const std::wstring& text : {std::wstring(L"s"), std::wstring(L" Site 7: print!"), longest}) {
+        WriteText(text);
+        EXPECT_EQ(std::string(text.begin(), text.end()), Read());
+    }
+}
+
+TEST_F(SnmpCommunitySetting, DataWithoutTerminatorIsTakenAsIs)
+{
+    Write(REG_SZ, L"abcd", 4 * sizeof(wchar_t));
+    EXPECT_EQ("abcd", Read());
+}
+
+TEST_F(SnmpCommunitySetting, UnacceptableTextGivesTheDefault)
+{
+    const struct {
+        const char* what;
+        std::wstring text;
+    } cases[] = {
+        {"too long", std::wstring(STATUS_COMMUNITY_MAX + 1, L'a')},
+        {"far too long", std::wstring(600, L'a')},
+        {"empty", L""},
+        {"tab", L"ab\tcd"},
+        {"newline", L"abcd\n"},
+        {"delete", L"ab\x7F"},
+        {"non-ASCII", L"z\x00E4zevu"},
+        {"inner terminator", std::wstring(L"ab\0cd", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(c.text);
+        EXPECT_EQ("zazevu", Read());
+    }
+}
+
+TEST_F(SnmpCommunitySetting, ValueOfAnotherTypeGivesTheDefault)
+{
+    WriteText(L"public", REG_EXPAND_SZ);
+    EXPECT_EQ("zazevu", Read());
+    Write(REG_BINARY, "public", 6);
+    EXPECT_EQ("zazevu", Read());
+    const DWORD number = 42;
+    Write(REG_DWORD, &number, sizeof number);
+    EXPECT_EQ("zazevu", Read());
+    Write(REG_MULTI_SZ, L"public\0", 8 * sizeof(wchar_t));
+    EXPECT_EQ("zazevu", Read());
+}
+
+TEST_F(SnmpCommunitySetting, ProductOptionsTakeTheSettingAndTheAgentPort)
+{
+    WriteText(L"branch-office");
+    const NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
+    EXPECT_STREQ("branch-office", options.community);
+    EXPECT_EQ(161, options.port);
+}
+
+}  // namespace
