@@ -244,11 +244,12 @@ TEST_F(UsbStatusExchangeTest, DeviceInformationWithoutAnswerIsZero)
         const wchar_t* portName;
         bool plugged;
         int failures;
+        size_t requests;
     };
     const Case cases[] = {
-        {"no device on the port", L"USB002", true, 0},
-        {"unplugged", L"USB001", false, 0},
-        {"request fails, asked once", L"USB001", true, 1},
+        {"no device on the port", L"USB002", true, 0, 0},
+        {"unplugged", L"USB001", false, 0, 0},
+        {"request fails, asked once", L"USB001", true, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,7 +263,7 @@ TEST_F(UsbStatusExchangeTest, DeviceInformationWithoutAnswerIsZero)
         std::memset(out, 0xEE, sizeof out);
         QueryUsbDeviceInfo(usb, out, c.portName);
         EXPECT_EQ(std::vector<BYTE>(out, out + sizeof out), std::vector<BYTE>(sizeof out, 0));
-        EXPECT_LE(usb.requests.size(), 1u);
+        EXPECT_EQ(usb.requests.size(), c.requests);
         EXPECT_TRUE(usb.pauses.empty());
     }
 }
