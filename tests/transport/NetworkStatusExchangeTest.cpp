@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,7 +253,9 @@ protected:
         ASSERT_TRUE(in >> port) << "no port in " << portFile;
         snmpdPort = static_cast<USHORT>(port);
 
-        std::ifstream hex(std::string(std::getenv("VQ_SNMPD_BLOCK_FILE")));
+        const char* blockFile = std::getenv("VQ_SNMPD_BLOCK_FILE");
+        ASSERT_NE(nullptr, blockFile) << "VQ_SNMPD_BLOCK_FILE not set";
+        std::ifstream hex(blockFile);
         unsigned value = 0;
         size_t at = 0;
         while (at < STATUS_BLOCK_SIZE && hex >> std::hex >> value) {
