@@ -12,7 +12,7 @@ struct ProbeArguments {
 // Shown for bad arguments.
 extern const wchar_t PROBE_USAGE[];
 
-// Reads the command line (without the program name at argv[0]). The community comes from
+// Reads the command line as wmain gets it (argv[0] is the program). The community comes from
 // --community or else from the product's setting; the port from --port or else 161. False
 // for anything it cannot take.
 bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments);
