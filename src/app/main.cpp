@@ -1,6 +1,12 @@
 #include <windows.h>
 
+#include "app/CStatusMonitorApp.h"
+
+namespace {
+CStatusMonitorApp theApp;
+}
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    return 0;
+    return theApp.Run();
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <windows.h>
+
+#include "app/LanguageSelection.h"
+#include "framework/CWinApp.h"
+
+constexpr int COMPUTER_NAME_CAPACITY = 32;
+
+// The monitor process: loads its language module, runs once per logon, records the computer
+// name and runs the monitor window until it ends.
+class CStatusMonitorApp : public CWinApp {
+public:
+    // Always false: the monitor window's modal run is the program's whole life.
+    BOOL InitInstance() override;
+
+    const wchar_t* ComputerName() const { return m_szComputerName; }
+
+    static constexpr const wchar_t* kFailureText =
+        L"Initialization failed, please re-start the printer status monitor.";
+    static constexpr const wchar_t* kFailureCaption = L"Status Monitor";
+    static constexpr const wchar_t* kMutexName = L"Velmar Q7100";
+    static constexpr const wchar_t* kWindowClass = L"StatusMonitor";
+
+protected:
+    // Seams of the start-up: where the module is, how the failure is shown, and the main
+    // window's modal run.
+    virtual void LanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY]);
+    virtual void ShowFailureMessage();
+    virtual void RunMainWindow();
+
+private:
+    wchar_t m_szComputerName[COMPUTER_NAME_CAPACITY] = L"";
+};
+
+// Lets processes of a lower integrity level send the "show the monitor" message.
+void AllowShowMessage();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+constexpr int LANGUAGE_NAME_CAPACITY = 64;
+constexpr int MODULE_PATH_CAPACITY = 260;
+
+// The system's default language; GetSystemDefaultLangID unless a test plays another system.
+using DefaultLanguageFn = LANGID(WINAPI*)();
+extern DefaultLanguageFn g_pfnSystemDefaultLanguage;
+
+// The "Language" setting under the product's settings key, cut to 63 characters; the empty
+// text when the key or value is missing, unreadable or larger than 256 bytes.
+void ReadLanguageSetting(wchar_t (&language)[LANGUAGE_NAME_CAPACITY]);
+
+// Full path of the language resource module to load: the executable's folder followed by the
+// module of the setting or, without one, of the system language. Some path is always given;
+// whether the file exists is found out by the loader.
+void GetLanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY]);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+// The application object: start-up work in InitInstance; Run() drives it the way the
+// program's entry point needs. A false InitInstance means "no message loop of the
+// framework's own": the application has done its work (or failed) and the process ends.
+class CWinApp {
+public:
+    CWinApp() = default;
+    virtual ~CWinApp() = default;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+
+    // InitInstance, then (only when it succeeded) a message loop until WM_QUIT, then
+    // ExitInstance, whose result is the process's exit code.
+    int Run();
+
+    // The module that every dialog template, string, icon, bitmap and menu comes from.
+    static void SetResourceHandle(HMODULE module);
+    static HMODULE ResourceHandle();
+
+    // The name under which framework-kept per-user settings would live.
+    void SetRegistryKey(const wchar_t* name) { m_registryKey = name; }
+    const wchar_t* RegistryKey() const { return m_registryKey; }
+
+    HWND m_hMainWnd = nullptr;
+
+private:
+    const wchar_t* m_registryKey = nullptr;
+};
