@@ -87,7 +87,8 @@ TEST(StartUpTest, MissingModuleShowsTheFailureMessageAndNothingElse)
 TEST(StartUpTest, MonitorProgramStartsAndEnds)
 {
     std::wstring command = L"\"" + std::wstring(DIST_DIR_WIN) + L"\\vq7100sm.exe\"";
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "query/PrinterExchange.h"
+#include "transport/NetworkExchangeOptions.h"
+#include "transport/UsbPlatform.h"
+
+// How the worker asks real printers: the USB status exchange and the network exchange
+// (IPv4, then IPv6), with the network options fixed when the worker is set up.
+class PrinterTransports : public PrinterExchange {
+public:
+    PrinterTransports(UsbPlatform& usb, const NetworkExchangeOptions& options)
+        : m_usb(usb), m_options(options)
+    {
+    }
+
+    void QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord& record, int& bReport) override;
+    int QueryNetwork(CThreadQueryStatus& worker, PrinterStatusRecord& record,
+                     int& bReport) override;
+
+private:
+    UsbPlatform& m_usb;
+    NetworkExchangeOptions m_options;
+};
