@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fixtures/PrinterSimulator.h"
+#include "fixtures/SnmpdPeer.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "framework/Handles.h"
 #include "transport/SnmpStatusRequest.h"
@@ -183,13 +182,10 @@ TEST(Probe, BadArgumentsShowTheUsage)
 // The real peer: snmpd started by the CTest fixture (see fixtures/snmpd).
 TEST(ProbeWithSnmpd, PrintsTheAgentsStatusBlock)
 {
-    const char* portFile = std::getenv("VQ_SNMPD_PORT_FILE");
-    if (portFile == nullptr) {
+    USHORT port = 0;
+    if (!SnmpdPort(port)) {
         GTEST_SKIP() << "snmpd runs only under CTest (VQ_SNMPD_PORT_FILE not set)";
     }
-    std::ifstream in(portFile);
-    int port = 0;
-    ASSERT_TRUE(in >> port) << "no port in " << portFile;
 
     // fixtures/snmpd/status-block.hex: category 5, sleep 15, toner 40, byte 3 = 0x12.
     const ProbeRun run =

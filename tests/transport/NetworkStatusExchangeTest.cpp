@@ -9,6 +9,7 @@
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/PrinterSimulator.h"
+#include "fixtures/SnmpdPeer.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TempStatusFile.h"
 #include "framework/BoundedCopy.h"
@@ -244,14 +245,9 @@ class NetworkExchangeWithSnmpd : public NetworkExchangeTest {
 protected:
     void SetUp() override
     {
-        const char* portFile = std::getenv("VQ_SNMPD_PORT_FILE");
-        if (portFile == nullptr) {
+        if (!SnmpdPort(snmpdPort)) {
             GTEST_SKIP() << "snmpd runs only under CTest (VQ_SNMPD_PORT_FILE not set)";
         }
-        std::ifstream in(portFile);
-        int port = 0;
-        ASSERT_TRUE(in >> port) << "no port in " << portFile;
-        snmpdPort = static_cast<USHORT>(port);
 
         const char* blockFile = std::getenv("VQ_SNMPD_BLOCK_FILE");
         ASSERT_NE(nullptr, blockFile) << "VQ_SNMPD_BLOCK_FILE not set";

@@ -6,31 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsKey.h"
-#include "framework/Handles.h"
+#include "fixtures/RegistryValue.h"
 #include "transport/NetworkExchangeOptions.h"
 #include "transport/StatusCommunitySetting.h"
 
 namespace {
 
-// Writes "StatusCommunity" into the real settings key of the Wine prefix and removes only
-// that value afterwards (other settings of the key belong to other tests).
+// Writes "StatusCommunity" into the real settings key of the Wine prefix.
 class SnmpCommunitySetting : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExW(HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH, 0, nullptr, 0,
-                                  KEY_SET_VALUE | KEY_QUERY_VALUE, nullptr, key.Receive(),
-                                  nullptr));
-        RegDeleteValueW(key.Get(), STATUS_COMMUNITY_VALUE);
-    }
-    void TearDown() override { RegDeleteValueW(key.Get(), STATUS_COMMUNITY_VALUE); }
-
     void Write(DWORD type, const void* data, DWORD bytes)
     {
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), STATUS_COMMUNITY_VALUE, 0, type,
-                                                static_cast<const BYTE*>(data), bytes));
+        ASSERT_TRUE(value.SetRaw(type, data, bytes));
     }
     void WriteText(const std::wstring& text, DWORD type = REG_SZ)
     {
@@ -44,7 +31,7 @@ protected:
         return std::string(community, strnlen(community, sizeof community));
     }
 
-    RegKey key;
+    RegistryValue value{STATUS_COMMUNITY_VALUE};
 };
 
 TEST_F(SnmpCommunitySetting, MissingValueGivesTheDefault)
