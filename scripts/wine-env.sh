@@ -15,7 +15,8 @@ xvfb_pid=$!
 export DISPLAY=":${display}"
 
 wineserver -p </dev/null >/dev/null 2>&1 &
-wine wineboot --init </dev/null >/dev/null 2>&1 || true
+# No .NET or HTML engine is needed: skipping them keeps wineboot from offering downloads.
+WINEDLLOVERRIDES="mscoree=;mshtml=" timeout 600 wine wineboot --init </dev/null >/dev/null 2>&1 || true
 
 stop_servers() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
