@@ -38,6 +38,13 @@ bool FetchList(ByteBuffer& buffer, DWORD& count, SizeAndFill call)
     return true;
 }
 
+// The handle of a successful open; none after a failed one, whatever the call left behind.
+HANDLE OpenOrNone(SpoolerApi& spooler, const wchar_t* name, PRINTER_DEFAULTSW* defaults)
+{
+    HANDLE printer = nullptr;
+    return spooler.OpenPrinter(name, &printer, defaults) ? printer : nullptr;
+}
+
 const wchar_t* FindPortMonitor(const PORT_INFO_2W* ports, DWORD portCount, const wchar_t* port)
 {
     for (DWORD i = 0; i < portCount; ++i) {
@@ -248,8 +255,8 @@ void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record)
     wchar_t xcvName[PORT_NAME_CAPACITY + 16] = L",XcvPort ";
     BoundedAppend(xcvName, record.szPortName);
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, XCV_SERVER_READ};
-    SpoolerHandle xcv(m_spooler);
-    if (!xcv.Open(xcvName, &defaults)) {
+    SpoolerHandle xcv(m_spooler, OpenOrNone(m_spooler, xcvName, &defaults));
+    if (!xcv) {
         return;
     }
     // One unit more than the output asked for, so the text is always terminated.
@@ -272,8 +279,8 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
     if (queue.cJobs == 0) {
         return QUEUE_QUERY;
     }
-    SpoolerHandle printer(m_spooler);
-    if (!printer.Open(queue.pPrinterName, nullptr)) {
+    SpoolerHandle printer(m_spooler, OpenOrNone(m_spooler, queue.pPrinterName, nullptr));
+    if (!printer) {
         return QUEUE_QUERY;
     }
     ByteBuffer jobBuffer;

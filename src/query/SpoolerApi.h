@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "framework/SeamHandle.h"
+
 // The worker's view of the print spooler. The calls keep the spooler's own shape (size
 // query, then filling call; last error ERROR_INSUFFICIENT_BUFFER), so the cycle's handling
 // of every answer is the same against the real spooler and against a test's scripted one.
@@ -26,25 +28,9 @@ public:
 };
 
 // An open printer or port-monitor handle, closed through the same spooler view.
-class SpoolerHandle {
-public:
-    explicit SpoolerHandle(SpoolerApi& spooler) : m_spooler(spooler) {}
-    ~SpoolerHandle()
-    {
-        if (m_handle != nullptr) {
-            m_spooler.ClosePrinter(m_handle);
-        }
-    }
-    SpoolerHandle(const SpoolerHandle&) = delete;
-    SpoolerHandle& operator=(const SpoolerHandle&) = delete;
-
-    bool Open(const wchar_t* name, PRINTER_DEFAULTSW* defaults)
-    {
-        return m_spooler.OpenPrinter(name, &m_handle, defaults) != FALSE && m_handle != nullptr;
-    }
-    HANDLE Get() const { return m_handle; }
-
-private:
-    SpoolerApi& m_spooler;
-    HANDLE m_handle = nullptr;
+struct SpoolerHandleTraits {
+    using Type = HANDLE;
+    static HANDLE Invalid() { return nullptr; }
+    static void Close(SpoolerApi& spooler, HANDLE printer) { spooler.ClosePrinter(printer); }
 };
+using SpoolerHandle = SeamHandle<SpoolerApi, SpoolerHandleTraits>;

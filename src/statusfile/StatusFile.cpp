@@ -25,17 +25,6 @@ void AppendFolder(const wchar_t* name)
     }
 }
 
-void CopyWithoutControls(wchar_t (&out)[CLEAN_TEXT_CAPACITY], const wchar_t* text)
-{
-    size_t n = 0;
-    for (; text != nullptr && *text != L'\0' && n + 1 < CLEAN_TEXT_CAPACITY; ++text) {
-        if (*text >= 0x20) {
-            out[n++] = *text;
-        }
-    }
-    out[n] = L'\0';
-}
-
 // The profile functions keep a file in the encoding they find. Starting every new file with
 // the UTF-16LE byte-order mark keeps names outside the ANSI code page intact.
 void CreateUnicodeFileIfMissing()
@@ -73,8 +62,8 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
 {
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     wchar_t cleanValue[CLEAN_TEXT_CAPACITY];
-    CopyWithoutControls(cleanSection, section);
-    CopyWithoutControls(cleanValue, value);
+    BoundedCopyPrintable(cleanSection, section);
+    BoundedCopyPrintable(cleanValue, value);
 
     for (int attempt = 0; attempt < WRITE_ATTEMPTS; ++attempt) {
         if (WriteOnce(cleanSection, key, cleanValue)) {
@@ -97,7 +86,7 @@ void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value)
 int ReadStatusInt(const wchar_t* section, const wchar_t* key)
 {
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
-    CopyWithoutControls(cleanSection, section);
+    BoundedCopyPrintable(cleanSection, section);
     return static_cast<int>(GetPrivateProfileIntW(cleanSection, key, 0, g_szStatusFilePath));
 }
 
@@ -107,7 +96,7 @@ void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DW
         return;
     }
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
-    CopyWithoutControls(cleanSection, section);
+    BoundedCopyPrintable(cleanSection, section);
     out[0] = L'\0';
     GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
 }

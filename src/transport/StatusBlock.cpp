@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/BoundedCopy.h"
 #include "query/PrinterStatusRecord.h"
 
 namespace {
@@ -39,9 +40,9 @@ void ReadStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], StatusBlockFields
     const char* owner = reinterpret_cast<const char*>(buffer + OWNER_OFFSET);
     const int ownerBytes = static_cast<int>(strnlen(owner, STATUS_BLOCK_SIZE - OWNER_OFFSET));
     if (ownerBytes > 0) {
-        const int units = MultiByteToWideChar(CP_ACP, 0, owner, ownerBytes, fields.jobOwner,
-                                              JOB_OWNER_CAPACITY - 1);
-        fields.jobOwner[units > 0 ? units : 0] = L'\0';
+        wchar_t converted[JOB_OWNER_CAPACITY] = {};
+        MultiByteToWideChar(CP_ACP, 0, owner, ownerBytes, converted, JOB_OWNER_CAPACITY - 1);
+        BoundedCopyPrintable(fields.jobOwner, converted);
     }
 
     fields.conditionFlags = static_cast<DWORD>(buffer[FLAGS_OFFSET]) |

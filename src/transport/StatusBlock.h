@@ -15,7 +15,7 @@ struct StatusBlockFields {
     BYTE tonerRemain;
     BYTE tonerLow;     // low 4 bits of byte 3
     BYTE trayWarning;  // high 4 bits of byte 3
-    wchar_t jobOwner[JOB_OWNER_CAPACITY];  // from the ANSI code page
+    wchar_t jobOwner[JOB_OWNER_CAPACITY];  // from the ANSI code page, control characters dropped
     DWORD conditionFlags;  // a clear bit 0..3 reports a condition
     BYTE conditionCodes[4];  // value codes for flags 1, 2, 4 and 8
     WORD paperNum;

@@ -1,32 +1,9 @@
 #pragma once
 
+#include "framework/SeamHandle.h"
 #include "transport/UsbPlatform.h"
 
-// Owns one handle that a UsbPlatform handed out and gives it back through the same platform
-// exactly once. Traits gives the handle type, its "none" value and the release call.
-template <typename Traits>
-class UsbHandle {
-public:
-    using Type = typename Traits::Type;
-
-    UsbHandle(UsbPlatform& usb, Type value) : m_usb(usb), m_value(value) {}
-    ~UsbHandle()
-    {
-        if (IsValid()) {
-            Traits::Close(m_usb, m_value);
-        }
-    }
-    UsbHandle(const UsbHandle&) = delete;
-    UsbHandle& operator=(const UsbHandle&) = delete;
-
-    Type Get() const { return m_value; }
-    bool IsValid() const { return m_value != Traits::Invalid(); }
-    explicit operator bool() const { return IsValid(); }
-
-private:
-    UsbPlatform& m_usb;
-    Type m_value;
-};
+// The USB side's handles, each released through the platform that handed it out.
 
 struct DevInfoListTraits {
     using Type = HDEVINFO;
@@ -44,6 +21,6 @@ struct UsbDeviceTraits {
     static void Close(UsbPlatform& usb, HANDLE device) { usb.CloseDevice(device); }
 };
 
-using DevInfoList = UsbHandle<DevInfoListTraits>;
-using UsbKey = UsbHandle<UsbKeyTraits>;
-using UsbDevice = UsbHandle<UsbDeviceTraits>;
+using DevInfoList = SeamHandle<UsbPlatform, DevInfoListTraits>;
+using UsbKey = SeamHandle<UsbPlatform, UsbKeyTraits>;
+using UsbDevice = SeamHandle<UsbPlatform, UsbDeviceTraits>;

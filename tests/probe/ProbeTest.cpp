@@ -131,6 +131,19 @@ TEST(Probe, UnknownCategoryIsShownUnplaced)
     EXPECT_EQ("JobOwner=bob", run.lines[8]);
 }
 
+// A printer's owner text cannot add lines of its own to the report.
+TEST(Probe, OwnerTextCannotAddLines)
+{
+    StatusBlockBuilder block;
+    block.Category(1).Owner("pc\r\nStatus=1");
+    PrinterSimulator printer(AF_INET, block.bytes, {});
+    const ProbeRun run = RunProbe({L"--port", std::to_wstring(printer.Port()), L"127.0.0.1"});
+    EXPECT_EQ(0u, run.exitCode);
+    ASSERT_EQ(9u, run.lines.size());
+    EXPECT_EQ("Status=128", run.lines[0]);
+    EXPECT_EQ("JobOwner=pcStatus=1", run.lines[8]);
+}
+
 TEST(Probe, SilentPrinterIsOneLineAndExitCodeOne)
 {
     StatusBlockBuilder block;
