@@ -4,10 +4,10 @@
 # tests/screenshots/; arguments are passed on, e.g. --gtest_filter='*About*'.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -x build/tests/screenshots_tests.exe ] || [ "${VQ_SCREENSHOTS_NO_BUILD:-}" != 1 ]; then
+if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build --target screenshots_tests -j "$(nproc)"
 fi
+cmake --build build --target screenshots_tests -j "$(nproc)" >/dev/null
 source scripts/wine-env.sh
 out="$PWD/build/screenshots"
 rm -rf "$out"
