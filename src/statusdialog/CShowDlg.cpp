@@ -125,11 +125,13 @@ void CShowDlg::DoDataExchange(CDataExchange* dx)
 BOOL CShowDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_bRightToLeft = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
     wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
     ComposeStatusDialogTitle(m_szPrinterName, title);
     SetWindowText(title);
-    SetDlgItemText(IDC_SD_PRINTER_NAME, m_szPrinterName);
+    SetValueText(IDC_SD_PRINTER_NAME, m_szPrinterName);
     MakeBackgroundBrush();
+    MakeStatusFont();
     Refresh();
     return TRUE;
 }
@@ -164,6 +166,22 @@ void CShowDlg::MakeBackgroundBrush()
     m_background.Reset(CreatePatternBrush(stretched.Get()));
 }
 
+void CShowDlg::MakeStatusFont()
+{
+    LOGFONTW font = {};
+    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    if (dialogFont == nullptr || GetObjectW(dialogFont, sizeof font, &font) == 0) {
+        return;
+    }
+    font.lfHeight = MulDiv(font.lfHeight, 5, 4);
+    font.lfWeight = FW_BOLD;
+    m_statusFont.Reset(CreateFontIndirectW(&font));
+    if (m_statusFont) {
+        ::SendMessageW(GetDlgItem(IDC_SD_STATUS_TEXT), WM_SETFONT,
+                       reinterpret_cast<WPARAM>(m_statusFont.Get()), FALSE);
+    }
+}
+
 void CShowDlg::Refresh()
 {
     ReadStatusDialogModel(m_szPrinterName, m_szComputerName, m_model);
@@ -178,20 +196,20 @@ void CShowDlg::Refresh()
 
 void CShowDlg::ShowTexts()
 {
-    SetDlgItemText(IDC_SD_STATUS_TEXT, m_model.szStatusText);
+    SetValueText(IDC_SD_STATUS_TEXT, m_model.szStatusText);
 
     wchar_t text[TEXT_CAPACITY] = L"";
     switch (m_model.tonerLook) {
     case TonerLook::Unknown: AppendModuleString(text, IDS_SD_NOT_KNOWN); break;
     case TonerLook::Empty: AppendModuleString(text, IDS_SD_TONER_EMPTY); break;
-    case TonerLook::Normal: AppendNumber(text, L"%d %%", m_model.tonerPercent); break;
+    case TonerLook::Normal: AppendNumber(text, L"%d%%", m_model.tonerPercent); break;
     case TonerLook::Low:
-        AppendNumber(text, L"%d %% \x2013 ", m_model.tonerPercent);
+        AppendNumber(text, L"%d%% \x2013 ", m_model.tonerPercent);
         AppendModuleString(text, IDS_SD_TONER_LOW);
         AppendNumber(text, L" (%d)", m_model.tonerLowLevel);
         break;
     }
-    SetDlgItemText(IDC_SD_TONER_VALUE, text);
+    SetValueText(IDC_SD_TONER_VALUE, text);
 
     text[0] = L'\0';
     if (m_model.answered) {
@@ -199,7 +217,7 @@ void CShowDlg::ShowTexts()
     } else {
         AppendModuleString(text, IDS_SD_NOT_KNOWN);
     }
-    SetDlgItemText(IDC_SD_PAPER_VALUE, text);
+    SetValueText(IDC_SD_PAPER_VALUE, text);
 
     text[0] = L'\0';
     if (m_model.szJobOwner[0] == L'\0') {
@@ -211,7 +229,7 @@ void CShowDlg::ShowTexts()
                                                             : IDS_SD_JOB_OTHER_COMPUTER);
         BoundedAppend(text, L")");
     }
-    SetDlgItemText(IDC_SD_JOB_VALUE, text);
+    SetValueText(IDC_SD_JOB_VALUE, text);
 
     text[0] = L'\0';
     if (m_model.szPortName[0] == L'\0') {
@@ -219,15 +237,28 @@ void CShowDlg::ShowTexts()
     } else {
         BoundedAppend(text, m_model.szPortName);
     }
-    SetDlgItemText(IDC_SD_PORT_VALUE, text);
+    SetValueText(IDC_SD_PORT_VALUE, text);
 
     text[0] = L'\0';
     AppendModuleString(text, IDS_SD_TRAY_ATTENTION);
     AppendNumber(text, L" (%d)", m_model.trayWarning);
-    SetDlgItemText(IDC_SD_TRAY_VALUE, text);
+    SetValueText(IDC_SD_TRAY_VALUE, text);
     for (int id : kTrayRow) {
         ::ShowWindow(GetDlgItem(id), m_model.trayWarning != 0 ? SW_SHOWNA : SW_HIDE);
     }
+}
+
+void CShowDlg::SetValueText(int id, const wchar_t* text) const
+{
+    // A value mixes names, numbers and brackets with the module's words. In a right-to-left
+    // window it starts with a right-to-left mark, so that it reads from the right whatever
+    // its first letter is ("DESK-7 (this computer)", "12% - low (3)").
+    wchar_t shown[TEXT_CAPACITY + 1] = L"";
+    if (m_bRightToLeft) {
+        BoundedCopy(shown, L"\x200F");
+    }
+    BoundedAppend(shown, text);
+    SetDlgItemText(id, shown);
 }
 
 void CShowDlg::AlignBackground(HDC dc, HWND child) const

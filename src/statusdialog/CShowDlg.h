@@ -27,6 +27,7 @@ private:
     // Reads the status file afresh and shows what it holds.
     void Refresh();
     void ShowTexts();
+    void SetValueText(int id, const wchar_t* text) const;
     void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
     // Lines the background brush up with the dialog for drawing in a child's context, so
@@ -34,6 +35,7 @@ private:
     void AlignBackground(HDC dc, HWND child) const;
     void FillBackground(HDC dc, HWND child, const RECT& rect) const;
     void MakeBackgroundBrush();
+    void MakeStatusFont();
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
@@ -49,10 +51,13 @@ private:
     wchar_t m_szPrinterName[PRINTER_NAME_CAPACITY];
     wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1];
     StatusDialogModel m_model = {};
+    bool m_bRightToLeft = false;
     CButton m_closeButton;
     CButton m_closeButtonTop;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.
     BrushHandle m_background;
+    // The status text stands out from the details: the dialog's font, bold and larger.
+    FontHandle m_statusFont;
 };

@@ -187,7 +187,7 @@ TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
     EXPECT_EQ(TextOf(window, IDC_SD_PRINTER_NAME), printer);
     EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_PAPER_JAM));
     EXPECT_EQ(TextOf(window, IDC_SD_TONER_VALUE),
-              L"12 % \x2013 " + ModuleString(IDS_SD_TONER_LOW) + L" (3)");
+              L"12% \x2013 " + ModuleString(IDS_SD_TONER_LOW) + L" (3)");
     EXPECT_EQ(TextOf(window, IDC_SD_PAPER_VALUE), L"10000");
     EXPECT_EQ(TextOf(window, IDC_SD_JOB_VALUE),
               std::wstring(computerName) + L" (" + ModuleString(IDS_SD_JOB_THIS_COMPUTER) + L")");
@@ -212,7 +212,7 @@ TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
     WriteStatusValue(section, L"TonerRemain", L"80");
     WriteStatusValue(section, L"TonerLow", L"0");
     PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 1, 0);
-    EXPECT_TRUE(ShowsText(window, IDC_SD_TONER_VALUE, L"80 %"));
+    EXPECT_TRUE(ShowsText(window, IDC_SD_TONER_VALUE, L"80%"));
 
     // The monitor exits.
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
