@@ -126,10 +126,15 @@ BOOL CShowDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_bRightToLeft = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
-    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
-    ComposeStatusDialogTitle(m_szPrinterName, title);
+    wchar_t title[SHOW_DLG_TITLE_CAPACITY];
+    ComposeShowDlgTitle(m_szPrinterName, title);
     SetWindowText(title);
     SetValueText(IDC_SD_PRINTER_NAME, m_szPrinterName);
+    m_closeButton.SetBitmaps(IDB_MESSAGE_CLOSE_BUTTON_NORMAL,
+                             IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER,
+                             IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER);
+    m_closeButtonTop.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
+                                IDB_CLOSE_BUTTON_PRESSED_HOVER);
     MakeBackgroundBrush();
     MakeStatusFont();
     Refresh();

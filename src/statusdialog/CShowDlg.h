@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "framework/CButton.h"
+#include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
-#include "statusdialog/StatusDialogContract.h"
+#include "statusdialog/ShowDlgTitle.h"
 #include "statusdialog/StatusDialogModel.h"
 
 // The status dialog program's window for one printer: the printer's state, toner, paper
@@ -52,8 +52,8 @@ private:
     wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1];
     StatusDialogModel m_model = {};
     bool m_bRightToLeft = false;
-    CButton m_closeButton;
-    CButton m_closeButtonTop;
+    CPictureButton m_closeButton;
+    CPictureButton m_closeButtonTop;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.

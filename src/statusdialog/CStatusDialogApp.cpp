@@ -7,7 +7,7 @@
 #include "app/LanguageSelection.h"
 #include "statusdialog/CShowDlg.h"
 #include "statusdialog/PrinterNameArgument.h"
-#include "statusdialog/StatusDialogContract.h"
+#include "statusdialog/ShowDlgTitle.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -57,10 +57,10 @@ BOOL CStatusDialogApp::InitInstance()
     g_hLanguageModule = module.Get();
     SetResourceHandle(module.Get());
 
-    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
-    ComposeStatusDialogTitle(printerName, title);
+    wchar_t title[SHOW_DLG_TITLE_CAPACITY];
+    ComposeShowDlgTitle(printerName, title);
     if (ClaimPrinterWindow(title)) {
-        RegisterDialogClass(STATUS_DIALOG_CLASS);
+        RegisterDialogClass(SHOW_DLG_CLASS);
         BuildStatusFilePath();
         wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
         DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
@@ -93,7 +93,7 @@ bool CStatusDialogApp::ClaimPrinterWindow(const wchar_t* title)
         if (claim == WAIT_OBJECT_0 || claim == WAIT_ABANDONED) {
             return true;
         }
-        HWND existing = FindWindowW(STATUS_DIALOG_CLASS, title);
+        HWND existing = FindWindowW(SHOW_DLG_CLASS, title);
         if (existing != nullptr) {
             BringForward(existing);
             return false;
