@@ -162,7 +162,7 @@ protected:
     }
 
     RegistryValue language{L"Language"};
-    LoadedLanguageModule module{L"vq7100smenus.dll"};
+    LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
     wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
 };
 
