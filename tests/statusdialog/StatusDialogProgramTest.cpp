@@ -113,17 +113,23 @@ int CountWindows(const wchar_t* title)
     return search.count;
 }
 
-// Polls what the window shows until it equals `expected` (a posted message is handled
-// some time after it was posted).
-bool ShowsText(HWND window, int id, const std::wstring& expected)
+// Polls until done() is true: the program handles a posted message, and sets one text after
+// another, some time after it was posted.
+template <typename Done>
+bool Eventually(Done done)
 {
     for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
-        if (TextOf(window, id) == expected) {
+        if (done()) {
             return true;
         }
         Sleep(POLL_MS);
     }
     return false;
+}
+
+bool ShowsText(HWND window, int id, const std::wstring& expected)
+{
+    return Eventually([&] { return TextOf(window, id) == expected; });
 }
 
 // The program reads the status file in the user's application data, as the monitor
@@ -203,10 +209,11 @@ TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
     WriteStatusValue(section, L"JobOwner", L"OTHER-PC");
     PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
     EXPECT_TRUE(ShowsText(window, IDC_SD_STATUS_TEXT, ModuleString(IDS_STATUS_PRINTING)));
-    EXPECT_EQ(TextOf(window, IDC_SD_PAPER_VALUE), L"10001");
-    EXPECT_EQ(TextOf(window, IDC_SD_JOB_VALUE),
-              L"OTHER-PC (" + ModuleString(IDS_SD_JOB_OTHER_COMPUTER) + L")");
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_SD_TRAY_VALUE)));
+    EXPECT_TRUE(ShowsText(window, IDC_SD_PAPER_VALUE, L"10001"));
+    EXPECT_TRUE(ShowsText(window, IDC_SD_JOB_VALUE,
+                          L"OTHER-PC (" + ModuleString(IDS_SD_JOB_OTHER_COMPUTER) + L")"));
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(GetDlgItem(window, IDC_SD_TRAY_VALUE)); }))
+        << "a tray warning of 0 is not shown";
 
     // The monitor's "toner changed".
     WriteStatusValue(section, L"TonerRemain", L"80");
@@ -268,13 +275,7 @@ TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
     ASSERT_NE(box, nullptr);
 
     auto showDlgAgainBecomes = [&](int expected) {
-        for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
-            if (ReadStatusInt(printer.c_str(), L"ShowDlgAgain") == expected) {
-                return true;
-            }
-            Sleep(POLL_MS);
-        }
-        return false;
+        return Eventually([&] { return ReadStatusInt(printer.c_str(), L"ShowDlgAgain") == expected; });
     };
     SendMessageW(box, BM_CLICK, 0, 0);
     EXPECT_TRUE(showDlgAgainBecomes(1));
