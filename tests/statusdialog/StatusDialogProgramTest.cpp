@@ -2,6 +2,9 @@
 // monitor's messages. Every wait is bounded: a window that does not come or a process that
 // does not end fails the test instead of hanging it.
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +60,24 @@ public:
         }
     }
 
+    // Started as the monitor starts it: the shell's default verb on the program, the printer
+    // name as the whole parameter text, unquoted.
+    static DialogProcess ThroughTheShell(const std::wstring& printerName)
+    {
+        DialogProcess started;
+        SHELLEXECUTEINFOW execute = {};
+        execute.cbSize = sizeof execute;
+        execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+        execute.lpFile = kProgram.c_str();
+        execute.lpParameters = printerName.c_str();
+        execute.nShow = SW_SHOWNORMAL;
+        if (ShellExecuteExW(&execute)) {
+            started.m_process.Reset(execute.hProcess);
+        }
+        return started;
+    }
+
+    DialogProcess(DialogProcess&&) = default;
     ~DialogProcess()
     {
         if (m_process && !Ended(0)) {
@@ -88,6 +109,8 @@ public:
     }
 
 private:
+    DialogProcess() = default;
+
     KernelHandle m_process;
 };
 
@@ -222,6 +245,19 @@ TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
     EXPECT_TRUE(ShowsText(window, IDC_SD_TONER_VALUE, L"80%"));
 
     // The monitor exits.
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, StartedThroughTheShellFindsItsPrinter)
+{
+    const std::wstring printer = Printer(L"  through the shell");
+    Prepare(printer, L"8", L"1", L"0");
+    DialogProcess program = DialogProcess::ThroughTheShell(printer);
+    ASSERT_TRUE(program.Started());
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr) << "the shell's command line must give the whole printer name";
+    EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_FRONT_COVER_OPEN));
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
     EXPECT_TRUE(program.Ended());
 }
