@@ -338,7 +338,7 @@ const WndMessageMap ProbeDialog::kMessageMap = WND_MESSAGE_MAP(CDialog, ProbeDia
 
 class DialogTest : public ::testing::Test {
 protected:
-    LoadedLanguageModule module{L"vq7100smenus.dll"};
+    LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
 };
 
 TEST_F(DialogTest, ModalRunOffersKeysToTheControlFirstAndEscapeCancels)
