@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Messages.h"
+#include "app/resource_ids.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/SpoolerQueue.h"
@@ -188,11 +189,12 @@ TEST_F(MonitorEndToEndTest, SupportedFileQueueIsReportedAndTheMonitorEndsOnReque
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
     ASSERT_NE(window, nullptr);
 
-    EXPECT_TRUE(PollUntil([&] { return ReadStatusInt(supported.c_str(), L"Status") == 126; },
+    // "PortName" is the last key the window writes for a result.
+    EXPECT_TRUE(PollUntil([&] { return StatusText(supported, L"PortName") == L"FILE:"; },
                           TWO_CYCLES_MS));
+    EXPECT_EQ(ReadStatusInt(supported.c_str(), L"Status"), 126);
     EXPECT_EQ(ReadStatusInt(supported.c_str(), L"ValueCode"), 0);
     EXPECT_EQ(StatusText(supported, L"PortType"), L"0");
-    EXPECT_EQ(StatusText(supported, L"PortName"), L"FILE:");
     EXPECT_FALSE(HasSection(unsupported));
 
     wchar_t title[128] = L"";
@@ -247,6 +249,18 @@ TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
     EXPECT_GE(took, 4500u) << "it kept asking for the whole wait";
     EXPECT_LT(took, 8000u) << "and then gave up";
     EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
+}
+
+TEST_F(MonitorEndToEndTest, MenuExitEndsAnOpenAboutDialogAndTheMonitor)
+{
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, ID_TRAY_ABOUT, 0);
+    ASSERT_TRUE(PollUntil([] { return FindWindowW(nullptr, L"About") != nullptr; }, START_WAIT_MS));
+    PostMessageW(window, WM_COMMAND, ID_TRAY_EXIT, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+    EXPECT_EQ(FindWindowW(nullptr, L"About"), nullptr);
 }
 
 // Network queues through the loopback port monitor: the monitor's SNMP requests reach printer
@@ -314,11 +328,11 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
     ASSERT_NE(window, nullptr);
 
-    EXPECT_TRUE(PollUntil([&] { return ReadStatusInt(readyName.c_str(), L"Status") == 128; },
+    EXPECT_TRUE(PollUntil([&] { return StatusText(readyName, L"PortName") == L"127.0.0.1"; },
                           TWO_CYCLES_MS));
+    EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"Status"), 128);
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"ValueCode"), 128);
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"PortType"), 2);
-    EXPECT_EQ(StatusText(readyName, L"PortName"), L"127.0.0.1");
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"TonerRemain"), 80);
 
     EXPECT_TRUE(log.WaitForLine(L"start ", TWO_CYCLES_MS))
