@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds dist/, and runs the monitor under Wine on a virtual display
-# with a demonstration set-up: in the Wine prefix it uses (build/wineprefix) it adds a queue of
-# a supported driver and one of an unsupported driver (which the monitor leaves out), lets the
-# monitor run a few query cycles, prints the status file, saves pictures of the shown monitor
-# window and of the tray icon's menu in build/screenshots/, and ends the monitor with
-# WM_EXIT_MONITOR, as another program would.
+# with a demonstration set-up: in its own Wine prefix (build/run-wineprefix, so that its queues
+# stay out of the tests' prefix) it adds a queue of a supported driver and one of an
+# unsupported driver (which the monitor leaves out), lets the monitor run a few query cycles,
+# prints the status file, saves pictures of the shown monitor window and of the tray icon's
+# menu in build/screenshots/, and ends the monitor with WM_EXIT_MONITOR, as another program
+# would.
 #
 #   bash scripts/run.sh            the demonstration, then the monitor ends
 #   bash scripts/run.sh --stay     the monitor keeps running until Ctrl+C
@@ -21,6 +22,7 @@ cycles=3
 
 bash scripts/install-packages.sh
 bash scripts/build.sh
+export WINEPREFIX="$PWD/build/run-wineprefix"
 source scripts/wine-env.sh
 echo "dist/ holds:"
 ls -1 dist

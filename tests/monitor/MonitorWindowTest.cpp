@@ -370,7 +370,8 @@ TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWi
     Open();
     const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
     StandInLog log(suffix.c_str());
-    const wchar_t printer[] = L"Laser Q7100 on the 2nd floor";
+    const std::wstring name = L"Laser Q7100 on the 2nd floor " + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* printer = name.c_str();
     WriteStatusValue(printer, L"JobOwner", computer);
     const PrinterStatusRecord jam = Record(printer, L"USB001", STATUS_CONDITION_4, 5);
     SendResult(jam, 1);
@@ -585,19 +586,21 @@ TEST_F(MonitorWindowTest, StatusDialogCommandStartsOrBringsForwardTheFirstRowsPr
     Open();
     const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
     StandInLog log(suffix.c_str());
-    WriteStatusValue(L"Laser", L"ShowDlgAgain", L"1");
-    SendBatch({Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready"),
+    // Status dialog windows are found by title among all of the session's windows.
+    const std::wstring kPrinter = L"Monitor Test Laser " + std::to_wstring(GetCurrentProcessId());
+    WriteStatusValue(kPrinter.c_str(), L"ShowDlgAgain", L"1");
+    SendBatch({Record(kPrinter.c_str(), L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready"),
                Record(L"Other", L"USB002", STATUS_NO_ERROR, CODE_READY, L"Ready")});
     dialog->SendMessage(WM_COMMAND, ID_TRAY_STATUS_DIALOG);
-    EXPECT_EQ(StatusText(L"Laser", L"RunMode"), L"1");
+    EXPECT_EQ(StatusText(kPrinter.c_str(), L"RunMode"), L"1");
     ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS)) << "ShowDlgAgain plays no part";
-    EXPECT_EQ(log.LinesStarting(L"start ")[0].substr(log.LinesStarting(L"start ")[0].size() - 6),
-              L" Laser");
-    ASSERT_NE(WaitForStatusDialogWindow(L"Laser" + suffix, WAIT_MS), nullptr);
+    const std::wstring line = log.LinesStarting(L"start ")[0];
+    EXPECT_EQ(line.substr(line.size() - kPrinter.size() - 1), L" " + kPrinter);
+    ASSERT_NE(WaitForStatusDialogWindow(kPrinter + suffix, WAIT_MS), nullptr);
 
-    WriteStatusValue(L"Laser", L"RunMode", L"0");
+    WriteStatusValue(kPrinter.c_str(), L"RunMode", L"0");
     dialog->SendMessage(WM_OPEN_STATUS_DIALOG, 0);
-    EXPECT_EQ(StatusText(L"Laser", L"RunMode"), L"1");
+    EXPECT_EQ(StatusText(kPrinter.c_str(), L"RunMode"), L"1");
     PollUntil([] { return false; }, 500);
     EXPECT_EQ(log.LinesStarting(L"start ").size(), 1u) << "an open window is brought forward";
 }
