@@ -33,5 +33,9 @@ private:
     wchar_t m_szComputerName[COMPUTER_NAME_CAPACITY] = L"";
 };
 
+// The command line without the program's name and the blanks after it, as the program's
+// entry point is given it.
+const wchar_t* CommandLineArguments(const wchar_t* commandLine);
+
 // Lets processes of a lower integrity level send the "show the monitor" message.
 void AllowShowMessage();

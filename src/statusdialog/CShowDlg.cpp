@@ -129,8 +129,8 @@ BOOL CShowDlg::OnInitDialog()
     if (m_bRightToLeft) {
         KeepCheckMarkUnmirrored();
     }
-    wchar_t title[SHOW_DLG_TITLE_CAPACITY];
-    ComposeShowDlgTitle(m_szPrinterName, title);
+    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
+    ComposeStatusDialogTitle(m_szPrinterName, title);
     SetWindowText(title);
     SetValueText(IDC_SD_PRINTER_NAME, m_szPrinterName);
     m_closeButton.SetBitmaps(IDB_MESSAGE_CLOSE_BUTTON_NORMAL,

@@ -7,7 +7,7 @@
 #include "app/LanguageSelection.h"
 #include "statusdialog/CShowDlg.h"
 #include "statusdialog/PrinterNameArgument.h"
-#include "statusdialog/ShowDlgTitle.h"
+#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -25,15 +25,13 @@ unsigned long long TitleHash(const wchar_t* title)
     return hash;
 }
 
-// As the monitor brings a window forward: on top of the others without staying on top.
+// As the monitor brings a window forward, and out of the taskbar when it was minimised.
 void BringForward(HWND window)
 {
     if (IsIconic(window)) {
         ShowWindow(window, SW_RESTORE);
     }
-    const UINT keep = SWP_NOMOVE | SWP_NOSIZE;
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
-    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    BringStatusDialogForward(window);
     SetForegroundWindow(window);
 }
 
@@ -57,10 +55,10 @@ BOOL CStatusDialogApp::InitInstance()
     g_hLanguageModule = module.Get();
     SetResourceHandle(module.Get());
 
-    wchar_t title[SHOW_DLG_TITLE_CAPACITY];
-    ComposeShowDlgTitle(printerName, title);
+    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
+    ComposeStatusDialogTitle(printerName, title);
     if (ClaimPrinterWindow(title)) {
-        RegisterDialogClass(SHOW_DLG_CLASS);
+        RegisterDialogClass(STATUS_DIALOG_CLASS);
         BuildStatusFilePath();
         wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
         DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
@@ -93,7 +91,7 @@ bool CStatusDialogApp::ClaimPrinterWindow(const wchar_t* title)
         if (claim == WAIT_OBJECT_0 || claim == WAIT_ABANDONED) {
             return true;
         }
-        HWND existing = FindWindowW(SHOW_DLG_CLASS, title);
+        HWND existing = FindWindowW(STATUS_DIALOG_CLASS, title);
         if (existing != nullptr) {
             BringForward(existing);
             return false;

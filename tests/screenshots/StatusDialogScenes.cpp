@@ -8,7 +8,7 @@
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/WindowPump.h"
 #include "statusdialog/CShowDlg.h"
-#include "statusdialog/ShowDlgTitle.h"
+#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ScreenshotTest::SetUp();
-        RegisterDialogClass(SHOW_DLG_CLASS);
+        RegisterDialogClass(STATUS_DIALOG_CLASS);
         DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
         GetComputerNameW(computerName, &size);
     }

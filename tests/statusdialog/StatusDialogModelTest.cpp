@@ -5,7 +5,7 @@
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
-#include "statusdialog/ShowDlgTitle.h"
+#include "monitor/StatusDialogProgram.h"
 #include "statusdialog/StatusDialogModel.h"
 #include "statusfile/StatusFile.h"
 
@@ -176,13 +176,13 @@ TEST_F(StatusDialogModelTest, SectionNameDropsControlCharactersAsTheMonitorWrite
 
 TEST_F(StatusDialogModelTest, TitleIsNameAndSuffixCutAsAWhole)
 {
-    wchar_t title[SHOW_DLG_TITLE_CAPACITY];
-    ComposeShowDlgTitle(L"Office Laser", title);
+    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
+    ComposeStatusDialogTitle(L"Office Laser", title);
     EXPECT_STREQ(title, L"Office LaserS1014");
 
     const std::wstring longName(PRINTER_NAME_CAPACITY - 1, L'n');
-    ComposeShowDlgTitle(longName.c_str(), title);
-    EXPECT_EQ(std::wstring(title), (longName + L"S1014").substr(0, SHOW_DLG_TITLE_CAPACITY - 1));
+    ComposeStatusDialogTitle(longName.c_str(), title);
+    EXPECT_EQ(std::wstring(title), (longName + L"S1014").substr(0, STATUS_DIALOG_TITLE_CAPACITY - 1));
 }
 
 }  // namespace

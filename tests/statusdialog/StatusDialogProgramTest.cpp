@@ -16,7 +16,7 @@
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/RegistryValue.h"
 #include "framework/Handles.h"
-#include "statusdialog/ShowDlgTitle.h"
+#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -97,7 +97,7 @@ public:
     HWND WaitForWindow(const wchar_t* title) const
     {
         for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
-            HWND window = FindWindowW(SHOW_DLG_CLASS, title);
+            HWND window = FindWindowW(STATUS_DIALOG_CLASS, title);
             if (window != nullptr && IsWindowVisible(window)) {
                 return window;
             }
@@ -124,10 +124,10 @@ int CountWindows(const wchar_t* title)
         [](HWND window, LPARAM lParam) -> BOOL {
             auto* s = reinterpret_cast<Search*>(lParam);
             wchar_t className[64] = L"";
-            wchar_t text[SHOW_DLG_TITLE_CAPACITY] = L"";
+            wchar_t text[STATUS_DIALOG_TITLE_CAPACITY] = L"";
             GetClassNameW(window, className, 64);
-            GetWindowTextW(window, text, SHOW_DLG_TITLE_CAPACITY);
-            if (wcscmp(className, SHOW_DLG_CLASS) == 0 && wcscmp(text, s->title) == 0) {
+            GetWindowTextW(window, text, STATUS_DIALOG_TITLE_CAPACITY);
+            if (wcscmp(className, STATUS_DIALOG_CLASS) == 0 && wcscmp(text, s->title) == 0) {
                 ++s->count;
             }
             return TRUE;
@@ -176,8 +176,8 @@ protected:
 
     std::wstring Title(const std::wstring& printer) const
     {
-        wchar_t title[SHOW_DLG_TITLE_CAPACITY];
-        ComposeShowDlgTitle(printer.c_str(), title);
+        wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
+        ComposeStatusDialogTitle(printer.c_str(), title);
         return title;
     }
 
@@ -395,7 +395,7 @@ TEST_F(StatusDialogProgramTest, UnknownPrinterWithOverlongNameShowsOfflineUnderA
     // Never written: the status file has no section for it.
     const std::wstring printer = Printer(L"never seen ") + std::wstring(250, L'x');
     const std::wstring title = Title(printer);
-    ASSERT_EQ(title.size(), static_cast<size_t>(SHOW_DLG_TITLE_CAPACITY - 1));
+    ASSERT_EQ(title.size(), static_cast<size_t>(STATUS_DIALOG_TITLE_CAPACITY - 1));
 
     DialogProcess program(L" " + printer);
     HWND window = program.WaitForWindow(title.c_str());

@@ -9,7 +9,7 @@
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TempStatusFile.h"
 #include "statusdialog/CShowDlg.h"
-#include "statusdialog/ShowDlgTitle.h"
+#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -29,7 +29,7 @@ const wchar_t* const kStatuses[][2] = {{L"4", L"15"}, {L"1", L"255"}, {L"126", L
 TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
 {
     TempStatusFile file;
-    RegisterDialogClass(SHOW_DLG_CLASS);
+    RegisterDialogClass(STATUS_DIALOG_CLASS);
     // Toner at the top of the scale and low at the highest level, the largest counts, and
     // a computer name of the longest the system gives.
     WriteStatusValue(kPrinter, L"TonerRemain", L"100");
