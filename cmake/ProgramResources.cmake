@@ -1,7 +1,7 @@
 # The product's name and version as src/app/ProductVersion.h sets them, for the parts of the
 # build that are not C++ or resource sources (the manifests and the installer).
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/ProductVersion.h PRODUCT_VERSION_LINES
-     REGEX "^#define PRODUCT_(VERSION_(MAJOR|MINOR|BUILD|REVISION)|NAME|COMPANY) ")
+     REGEX "^#define PRODUCT_(VERSION_(MAJOR|MINOR|BUILD|REVISION)|NAME|COMPANY|COPYRIGHT) ")
 foreach(line ${PRODUCT_VERSION_LINES})
   string(REGEX MATCH "^#define (PRODUCT_[A-Z_]+) \"?([^\"]*)\"?$" unused "${line}")
   set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
@@ -9,7 +9,7 @@ endforeach()
 set(PRODUCT_VERSION
     "${PRODUCT_VERSION_MAJOR}.${PRODUCT_VERSION_MINOR}.${PRODUCT_VERSION_BUILD}.${PRODUCT_VERSION_REVISION}")
 if(NOT PRODUCT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$" OR NOT PRODUCT_NAME
-   OR NOT PRODUCT_COMPANY)
+   OR NOT PRODUCT_COMPANY OR NOT PRODUCT_COPYRIGHT)
   message(FATAL_ERROR "src/app/ProductVersion.h: name or version not found")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
