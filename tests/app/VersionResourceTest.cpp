@@ -19,9 +19,6 @@ namespace {
 
 const wchar_t* const kPrograms[] = {L"vq7100sm.exe", L"vq7100probe.exe"};
 
-constexpr DWORD kVersionMS = (PRODUCT_VERSION_MAJOR << 16) | PRODUCT_VERSION_MINOR;
-constexpr DWORD kVersionLS = (PRODUCT_VERSION_BUILD << 16) | PRODUCT_VERSION_REVISION;
-
 std::wstring DistPath(const std::wstring& fileName)
 {
     return std::wstring(DIST_DIR_WIN) + L"\\" + fileName;
@@ -78,18 +75,10 @@ std::string Manifest(const std::wstring& path)
 
 void ExpectProductVersion(const std::wstring& fileName, DWORD fileType)
 {
+    EXPECT_TRUE(CarriesProductVersion(DistPath(fileName)));
     SCOPED_TRACE(std::string(fileName.begin(), fileName.end()));
     const FileVersion version = ReadFileVersion(DistPath(fileName));
-    ASSERT_TRUE(version.found);
-    EXPECT_EQ(version.fileVersionMS, kVersionMS);
-    EXPECT_EQ(version.fileVersionLS, kVersionLS);
-    EXPECT_EQ(version.productVersionMS, kVersionMS);
-    EXPECT_EQ(version.productVersionLS, kVersionLS);
     EXPECT_EQ(version.fileType, fileType);
-    EXPECT_EQ(version.fileVersion, PRODUCT_VERSION_WTEXT);
-    EXPECT_EQ(version.productVersion, PRODUCT_VERSION_WTEXT);
-    EXPECT_EQ(version.productName, L"" PRODUCT_NAME);
-    EXPECT_EQ(version.companyName, L"" PRODUCT_COMPANY);
     EXPECT_FALSE(version.fileDescription.empty());
     EXPECT_EQ(CompareStringOrdinal(version.originalFilename.c_str(), -1, fileName.c_str(), -1, TRUE),
               CSTR_EQUAL);
