@@ -267,6 +267,7 @@ TEST_F(InstallerTest, SilentInstallPutsFilesValuesAndRunEntryInPlaceAndStartsThe
     for (const auto& file : installed) {
         EXPECT_TRUE(CarriesProductVersion(InstallFolder() + L"\\" + file.first));
     }
+    EXPECT_TRUE(CarriesProductVersion(std::wstring(DIST_DIR_WIN) + L"\\vq7100setup.exe"));
 
     // No language on the command line: the system's, German here.
     ASSERT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), LANG_GERMAN);
