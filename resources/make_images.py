@@ -127,7 +127,11 @@ def button_face(width, height, key, top, bottom, shape, painter):
     """One button bitmap: the face over its key colour, flattened to 24-bit."""
     face = shape_with_fill(width, height, top, bottom, shape)
     face = Image.alpha_composite(face, glyph_layer(width, height, painter))
-    small = reduce(face)
+    return keyed(reduce(face), key)
+
+
+def keyed(small, key):
+    """A picture with alpha flattened over its key colour for the program's colour-key draw."""
     alpha = small.getchannel("A")
     flat = Image.new("RGB", small.size, key)
     flat.paste(small.convert("RGB"), mask=alpha)
@@ -181,6 +185,73 @@ def printer(size, error):
         d.line([(c - r, c - r), (c + r, c + r)], fill=(255, 255, 255, 255), width=w)
         d.line([(c - r, c + r), (c + r, c - r)], fill=(255, 255, 255, 255), width=w)
     return img.resize((size, size), Image.LANCZOS)
+
+
+# Pictures of the status dialog -----------------------------------------------------------
+
+def badge(size, kind):
+    """The state mark in the lower right corner of the printer: a disc or a triangle."""
+    s = size * SS
+    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    u = s / 16.0
+    white = (255, 255, 255, 255)
+    outline = max(1, round(0.5 * u))
+    if kind == "warning":
+        d.polygon([(12 * u, 7.2 * u), (16 * u - 1, 15.6 * u), (8 * u, 15.6 * u)], fill=white)
+        d.polygon([(12 * u, 8.3 * u), (15.2 * u, 15 * u), (8.8 * u, 15 * u)], fill=(232, 160, 24, 255))
+        d.rounded_rectangle([11.55 * u, 10 * u, 12.45 * u, 12.9 * u], radius=0.4 * u, fill=white)
+        d.ellipse([11.5 * u, 13.3 * u, 12.5 * u, 14.3 * u], fill=white)
+        return img
+    colours = {"ready": (46, 160, 86, 255), "error": (214, 40, 40, 255),
+               "offline": (128, 136, 148, 255)}
+    d.ellipse([8 * u, 8 * u, 16 * u - 1, 16 * u - 1], fill=colours[kind], outline=white, width=outline)
+    c, r = 12 * u, 1.7 * u
+    w = max(2, round(1.1 * u))
+    if kind == "ready":
+        d.line([(c - 1.9 * u, c + 0.1 * u), (c - 0.5 * u, c + 1.5 * u), (c + 2 * u, c - 1.3 * u)],
+               fill=white, width=w, joint="curve")
+    elif kind == "error":
+        d.line([(c - r, c - r), (c + r, c + r)], fill=white, width=w)
+        d.line([(c - r, c + r), (c + r, c - r)], fill=white, width=w)
+    else:
+        d.line([(c - r, c), (c + r, c)], fill=white, width=w)
+    return img
+
+
+def state_picture(size, kind, key):
+    """A printer with the mark of its state; an offline printer is drawn faded."""
+    body = printer(size, False)
+    if kind == "offline":
+        r, g, b, a = body.split()
+        grey = body.convert("L").point(lambda v: 110 + v * 0.5)
+        body = Image.merge("RGBA", (grey, grey, grey, a.point(lambda v: v * 0.75)))
+    mark = badge(size, kind).resize((size, size), Image.LANCZOS)
+    return keyed(Image.alpha_composite(body, mark), key)
+
+
+def gauge(width, height, key, top, bottom, track):
+    """The toner gauge: a sunken track, or the bar that fills it to the toner percentage."""
+    w, h = width * SS, height * SS
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    box = [0, 0, w - 1, h - 1]
+    radius = h / 2
+    if track:
+        d.rounded_rectangle(box, radius=radius, fill=(126, 146, 176, 255))
+        inner = [SS, SS, w - 1 - SS, h - 1 - SS]
+        fill = gradient(w, h, (214, 221, 231), (250, 251, 253)).convert("RGBA")
+        mask = Image.new("L", (w, h), 0)
+        ImageDraw.Draw(mask).rounded_rectangle(inner, radius=radius - SS, fill=255)
+        fill.putalpha(mask)
+        img = Image.alpha_composite(img, fill)
+    else:
+        fill = gradient(w, h, top, bottom).convert("RGBA")
+        mask = Image.new("L", (w, h), 0)
+        ImageDraw.Draw(mask).rounded_rectangle(box, radius=radius, fill=255)
+        fill.putalpha(mask)
+        img = fill
+    return keyed(reduce(img), key)
 
 
 def write_ico(path, images):
@@ -244,6 +315,19 @@ def main():
     button_set("close", 24, 24, (239, 243, 248), "round", cross, {**grey, **red})
     button_set("ok", 96, 28, bottom_key_2, "rect", check, green)
     button_set("msgclose", 96, 28, (212, 221, 232), "rect", cross, {**grey, **red})
+
+    # The status dialog: its background, the state pictures in the title area and the toner
+    # gauge's track and bars (the program fills the track from its leading edge).
+    background(390, 286, 72).save(os.path.join(OUT, "status_background.bmp"))
+    picture_key = (233, 238, 245)
+    for kind in ("ready", "warning", "error", "offline"):
+        state_picture(48, kind, picture_key).save(os.path.join(OUT, "state_%s.bmp" % kind))
+    gauge_key = (229, 235, 242)
+    gauge(120, 14, gauge_key, None, None, True).save(os.path.join(OUT, "gauge_track.bmp"))
+    gauge(120, 14, gauge_key, (120, 204, 140), (46, 150, 84), False).save(
+        os.path.join(OUT, "gauge_normal.bmp"))
+    gauge(120, 14, gauge_key, (250, 196, 90), (222, 140, 20), False).save(
+        os.path.join(OUT, "gauge_low.bmp"))
 
     sizes = (16, 32, 48)
     write_ico(os.path.join(OUT, "printer.ico"), [printer(n, False) for n in sizes])

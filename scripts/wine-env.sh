@@ -17,6 +17,9 @@ export DISPLAY=":${display}"
 wineserver -p </dev/null >/dev/null 2>&1 &
 # No .NET or HTML engine is needed: skipping them keeps wineboot from offering downloads.
 WINEDLLOVERRIDES="mscoree=;mshtml=" timeout 600 wine wineboot --init </dev/null >/dev/null 2>&1 || true
+# Xvfb runs no window manager: a managed window that is hidden would wait 2 s each time for
+# the manager to confirm, so the windowed tests ask for unmanaged windows.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
 
 stop_servers() {
   wineserver -k </dev/null >/dev/null 2>&1 || true

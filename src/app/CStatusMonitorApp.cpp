@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/DialogClass.h"
 #include "app/LanguageModule.h"
 #include "app/Messages.h"
 #include "app/resource_ids.h"
@@ -21,20 +22,6 @@ INT_PTR CALLBACK EndAtOnce(HWND dialog, UINT message, WPARAM, LPARAM)
         return TRUE;
     }
     return FALSE;
-}
-
-void RegisterMonitorWindowClass()
-{
-    WNDCLASSEXW dialogClass = {};
-    dialogClass.cbSize = sizeof dialogClass;
-    if (GetClassInfoExW(nullptr, L"#32770", &dialogClass)) {
-        // The monitor window's template lives in the language module, so the class must be
-        // found whichever module creates the dialog: an application-global class.
-        dialogClass.lpszClassName = CStatusMonitorApp::kWindowClass;
-        dialogClass.hInstance = GetModuleHandleW(nullptr);
-        dialogClass.style |= CS_GLOBALCLASS;
-        RegisterClassExW(&dialogClass);
-    }
 }
 
 }  // namespace
@@ -84,7 +71,7 @@ BOOL CStatusMonitorApp::InitInstance()
         return FALSE;
     }
 
-    RegisterMonitorWindowClass();
+    RegisterDialogClass(kWindowClass);
 
     DWORD size = COMPUTER_NAME_CAPACITY;
     if (!GetComputerNameW(m_szComputerName, &size)) {

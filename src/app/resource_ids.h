@@ -96,3 +96,40 @@
 #define IDS_STATUS_PAPER_JAM 1081
 #define IDS_STATUS_OUT_OF_PAPER 1083
 #define IDS_STATUS_PAPER_SIZE_MISMATCH 1085
+
+// The status dialog program's window (vq7100sd.exe): its template, controls, pictures and
+// texts. The state pictures and gauge bars are drawn with the colour of their top-left
+// pixel as transparent.
+#define IDD_STATUS_DIALOG 170
+#define IDC_SD_STATE_PICTURE 1200
+#define IDC_SD_PRINTER_NAME 1201
+#define IDC_SD_STATUS_TEXT 1202
+#define IDC_SD_TONER_LABEL 1203
+#define IDC_SD_TONER_GAUGE 1204
+#define IDC_SD_TONER_VALUE 1205
+#define IDC_SD_PAPER_LABEL 1206
+#define IDC_SD_PAPER_VALUE 1207
+#define IDC_SD_JOB_LABEL 1208
+#define IDC_SD_JOB_VALUE 1209
+#define IDC_SD_PORT_LABEL 1210
+#define IDC_SD_PORT_VALUE 1211
+#define IDC_SD_TRAY_LABEL 1212
+#define IDC_SD_TRAY_VALUE 1213
+#define IDC_SD_DONT_SHOW_AGAIN 1214
+#define IDC_SD_CLOSE 1215
+#define IDC_SD_CLOSE_2 1216
+#define IDB_STATUS_DIALOG_BACKGROUND 170
+#define IDB_STATE_READY 171
+#define IDB_STATE_WARNING 172
+#define IDB_STATE_ERROR 173
+#define IDB_STATE_OFFLINE 174
+#define IDB_TONER_GAUGE_TRACK 175
+#define IDB_TONER_GAUGE_NORMAL 176
+#define IDB_TONER_GAUGE_LOW 177
+#define IDS_SD_TONER_LOW 1200
+#define IDS_SD_TONER_EMPTY 1201
+#define IDS_SD_NOT_KNOWN 1202
+#define IDS_SD_TRAY_ATTENTION 1203
+#define IDS_SD_JOB_NONE 1204
+#define IDS_SD_JOB_THIS_COMPUTER 1205
+#define IDS_SD_JOB_OTHER_COMPUTER 1206

@@ -1,7 +1,10 @@
 #include "framework/CWinApp.h"
 
+#include "framework/CWnd.h"
+
 namespace {
 HMODULE g_hResourceSource = nullptr;
+HWND g_hMainWindow = nullptr;
 }
 
 int CWinApp::Run()
@@ -9,8 +12,10 @@ int CWinApp::Run()
     if (InitInstance()) {
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            if (!CWnd::PreTranslateTree(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
         }
     }
     return ExitInstance();
@@ -24,4 +29,14 @@ void CWinApp::SetResourceHandle(HMODULE module)
 HMODULE CWinApp::ResourceHandle()
 {
     return g_hResourceSource != nullptr ? g_hResourceSource : GetModuleHandleW(nullptr);
+}
+
+void CWinApp::SetMainWindow(HWND hWnd)
+{
+    g_hMainWindow = hWnd;
+}
+
+HWND CWinApp::MainWindow()
+{
+    return g_hMainWindow;
 }

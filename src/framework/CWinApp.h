@@ -15,8 +15,9 @@ public:
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return 0; }
 
-    // InitInstance, then (only when it succeeded) a message loop until WM_QUIT, then
-    // ExitInstance, whose result is the process's exit code.
+    // InitInstance, then (only when it succeeded) a message loop until WM_QUIT, which offers
+    // each message to the windows' PreTranslateMessage first, then ExitInstance, whose
+    // result is the process's exit code.
     int Run();
 
     // The module that every dialog template, string, icon, bitmap and menu comes from.
@@ -27,7 +28,10 @@ public:
     void SetRegistryKey(const wchar_t* name) { m_registryKey = name; }
     const wchar_t* RegistryKey() const { return m_registryKey; }
 
-    HWND m_hMainWnd = nullptr;
+    // The application's main window: the owner of dialogs run without a parent and the
+    // window that notification-area commands go to.
+    static void SetMainWindow(HWND hWnd);
+    static HWND MainWindow();
 
 private:
     const wchar_t* m_registryKey = nullptr;

@@ -8,6 +8,7 @@
 
 #include "framework/Pause.h"
 #include "transport/NetworkHandles.h"
+#include "transport/SnmpStatusReply.h"
 #include "transport/SnmpStatusRequest.h"
 
 namespace {
@@ -181,8 +182,8 @@ bool NetworkStatusExchange::Exchange(SOCKET udp, const sockaddr* destination,
             const int received =
                 recvfrom(udp, reinterpret_cast<char*>(reply), sizeof reply, 0,
                          reinterpret_cast<sockaddr*>(&sender), &senderLength);
-            // Time-outs, errors, strangers' datagrams and replies too short to hold a
-            // status block all count as nothing.
+            // Time-outs, errors, strangers' datagrams and replies that are not a printer's
+            // answer with the status block (an agent's error reply, for one) count as nothing.
             if (received > 0 && IsFromDestination(sender, senderLength, destination) &&
                 ExtractStatusBlock(reply, static_cast<size_t>(received), block)) {
                 return true;

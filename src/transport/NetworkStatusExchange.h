@@ -26,7 +26,7 @@ public:
 
 private:
     // Three send passes of up to three receives each; true on the first reply from the
-    // destination that holds a status block.
+    // destination that is a GetResponse carrying the status block.
     bool Exchange(SOCKET udp, const sockaddr* destination, int destinationLength,
                   BYTE (&block)[STATUS_BUFFER_SIZE]) const;
     void PauseIfAsked() const;

@@ -57,6 +57,8 @@ const UINT kStrings[] = {
     IDS_STATUS_TRAY_1, IDS_STATUS_TRAY_2, IDS_STATUS_MANUAL_FEED, IDS_STATUS_FRONT_COVER_OPEN,
     IDS_STATUS_REAR_COVER_OPEN, IDS_STATUS_PAPER_JAM, IDS_STATUS_OUT_OF_PAPER,
     IDS_STATUS_PAPER_SIZE_MISMATCH,
+    IDS_SD_TONER_LOW, IDS_SD_TONER_EMPTY, IDS_SD_NOT_KNOWN, IDS_SD_TRAY_ATTENTION,
+    IDS_SD_JOB_NONE, IDS_SD_JOB_THIS_COMPUTER, IDS_SD_JOB_OTHER_COMPUTER,
 };
 
 const UINT kIcons[] = {IDI_MONITOR, IDI_TRAY_NORMAL, IDI_TRAY_ERROR};
@@ -69,10 +71,15 @@ const std::vector<UINT> kButtonFaces[] = {
     {IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER},
     {IDB_OK_BUTTON_NORMAL, IDB_OK_BUTTON_PRESSED, IDB_OK_BUTTON_HOVER},
     {IDB_MESSAGE_CLOSE_BUTTON_NORMAL, IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER},
+    // The status dialog draws one state picture in one place, and the gauge's bar over its
+    // track: each set must be of one size too.
+    {IDB_STATE_READY, IDB_STATE_WARNING, IDB_STATE_ERROR, IDB_STATE_OFFLINE},
+    {IDB_TONER_GAUGE_TRACK, IDB_TONER_GAUGE_NORMAL, IDB_TONER_GAUGE_LOW},
 };
-const UINT kBackgrounds[] = {IDB_MONITOR_BACKGROUND, IDB_DIALOG_BACKGROUND};
+const UINT kBackgrounds[] = {IDB_MONITOR_BACKGROUND, IDB_DIALOG_BACKGROUND,
+                             IDB_STATUS_DIALOG_BACKGROUND};
 
-enum class Kind { PictureButton, Text, PrinterList };
+enum class Kind { PictureButton, Text, PrinterList, DrawnPicture, CheckBox };
 
 struct ControlCase {
     UINT dialog;
@@ -95,9 +102,42 @@ const ControlCase kControls[] = {
     {IDD_MESSAGE, IDC_MESSAGE_CLOSE, Kind::PictureButton},
     {IDD_MESSAGE, IDC_MESSAGE_TEXT, Kind::Text},
     {IDD_MESSAGE, IDC_MESSAGE_TITLE, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_STATE_PICTURE, Kind::DrawnPicture},
+    {IDD_STATUS_DIALOG, IDC_SD_PRINTER_NAME, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_STATUS_TEXT, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_CLOSE_2, Kind::PictureButton},
+    {IDD_STATUS_DIALOG, IDC_SD_TONER_LABEL, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_TONER_GAUGE, Kind::DrawnPicture},
+    {IDD_STATUS_DIALOG, IDC_SD_TONER_VALUE, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_PAPER_LABEL, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_PAPER_VALUE, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_JOB_LABEL, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_JOB_VALUE, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_PORT_LABEL, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_PORT_VALUE, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_TRAY_LABEL, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_TRAY_VALUE, Kind::Text},
+    {IDD_STATUS_DIALOG, IDC_SD_DONT_SHOW_AGAIN, Kind::CheckBox},
+    {IDD_STATUS_DIALOG, IDC_SD_CLOSE, Kind::PictureButton},
 };
 
-const UINT kDialogs[] = {IDD_STATUS_MONITOR, IDD_ABOUT, IDD_MESSAGE};
+const UINT kDialogs[] = {IDD_STATUS_MONITOR, IDD_ABOUT, IDD_MESSAGE, IDD_STATUS_DIALOG};
+
+// Dialogs whose template names a class of its own, which the program registers.
+struct NamedClass {
+    UINT dialog;
+    const wchar_t* className;
+};
+const NamedClass kNamedClasses[] = {{IDD_STATUS_MONITOR, L"StatusMonitor"},
+                                    {IDD_STATUS_DIALOG, L"ShowDlg"}};
+
+// The status dialog's labels and the texts the program builds them from.
+const int kStatusDialogLabels[] = {IDC_SD_TONER_LABEL, IDC_SD_PAPER_LABEL, IDC_SD_JOB_LABEL,
+                                   IDC_SD_PORT_LABEL, IDC_SD_TRAY_LABEL,
+                                   IDC_SD_DONT_SHOW_AGAIN};
+const UINT kStatusDialogStrings[] = {IDS_SD_TONER_LOW, IDS_SD_TONER_EMPTY, IDS_SD_NOT_KNOWN,
+                                     IDS_SD_TRAY_ATTENTION, IDS_SD_JOB_NONE,
+                                     IDS_SD_JOB_THIS_COMPUTER, IDS_SD_JOB_OTHER_COMPUTER};
 
 INT_PTR CALLBACK IgnoringDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -120,23 +160,25 @@ protected:
         m_module = LoadLibraryExW(m_path.c_str(), nullptr, 0);
         ASSERT_NE(m_module, nullptr) << GetParam().name << ": cannot load, error " << GetLastError();
 
-        // The monitor window's template names its own class, a copy of the system dialog
-        // class. A dialog created from the module looks the class up for the module's
-        // instance, so the copy is registered for that instance (a class of the test program
-        // itself would not be found).
-        WNDCLASSEXW dialogClass = {};
-        dialogClass.cbSize = sizeof(dialogClass);
-        ASSERT_TRUE(GetClassInfoExW(nullptr, L"#32770", &dialogClass));
-        dialogClass.cbSize = sizeof(dialogClass);
-        dialogClass.hInstance = m_module;
-        dialogClass.lpszClassName = L"StatusMonitor";
-        m_classRegistered = RegisterClassExW(&dialogClass) != 0;
-        ASSERT_TRUE(m_classRegistered) << "error " << GetLastError();
+        // The monitor window's and the status dialog's templates name their own classes,
+        // copies of the system dialog class. A dialog created from the module looks the
+        // class up for the module's instance, so the copies are registered for that instance
+        // (a class of the test program itself would not be found).
+        for (const NamedClass& named : kNamedClasses) {
+            WNDCLASSEXW dialogClass = {};
+            dialogClass.cbSize = sizeof(dialogClass);
+            ASSERT_TRUE(GetClassInfoExW(nullptr, L"#32770", &dialogClass));
+            dialogClass.cbSize = sizeof(dialogClass);
+            dialogClass.hInstance = m_module;
+            dialogClass.lpszClassName = named.className;
+            ASSERT_NE(RegisterClassExW(&dialogClass), 0) << "error " << GetLastError();
+            ++m_classesRegistered;
+        }
     }
 
     void TearDown() override {
-        if (m_classRegistered)
-            UnregisterClassW(L"StatusMonitor", m_module);
+        for (int i = 0; i < m_classesRegistered; ++i)
+            UnregisterClassW(kNamedClasses[i].className, m_module);
         if (m_module)
             FreeLibrary(m_module);
     }
@@ -153,7 +195,7 @@ protected:
 
     std::wstring m_path;
     HMODULE m_module = nullptr;
-    bool m_classRegistered = false;
+    int m_classesRegistered = 0;
 };
 
 TEST_P(LanguageModuleTest, HoldsEveryStringInItsOwnLanguage) {
@@ -271,9 +313,11 @@ TEST_P(LanguageModuleTest, DialogsCanBeCreatedWithTheirControls) {
                                    << GetLastError();
         if (!window)
             continue;
-        if (dialog == IDD_STATUS_MONITOR) {
-            // Other programs find the monitor by this class.
-            EXPECT_EQ(ClassOf(window), L"StatusMonitor") << module.name << ": dialog " << dialog;
+        for (const NamedClass& named : kNamedClasses) {
+            // Other programs find these windows by their class.
+            if (named.dialog == dialog) {
+                EXPECT_EQ(ClassOf(window), named.className) << module.name << ": dialog " << dialog;
+            }
         }
         bool rightToLeft = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
         EXPECT_EQ(rightToLeft, module.rightToLeft) << module.name << ": layout of dialog " << dialog;
@@ -299,6 +343,18 @@ TEST_P(LanguageModuleTest, DialogsCanBeCreatedWithTheirControls) {
                 EXPECT_EQ(_wcsicmp(className.c_str(), L"Static"), 0)
                     << module.name << ": control " << expected.control;
                 break;
+            case Kind::DrawnPicture:
+                EXPECT_EQ(_wcsicmp(className.c_str(), L"Static"), 0)
+                    << module.name << ": control " << expected.control;
+                EXPECT_EQ(style & SS_TYPEMASK, SS_OWNERDRAW)
+                    << module.name << ": control " << expected.control << " is not drawn by the program";
+                break;
+            case Kind::CheckBox:
+                EXPECT_EQ(_wcsicmp(className.c_str(), L"Button"), 0)
+                    << module.name << ": control " << expected.control;
+                EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX)
+                    << module.name << ": control " << expected.control << " is no check box";
+                break;
             case Kind::PrinterList: {
                 EXPECT_EQ(_wcsicmp(className.c_str(), WC_LISTVIEWW), 0)
                     << module.name << ": control " << expected.control;
@@ -311,6 +367,58 @@ TEST_P(LanguageModuleTest, DialogsCanBeCreatedWithTheirControls) {
         }
         DestroyWindow(window);
     }
+}
+
+TEST_P(LanguageModuleTest, StatusDialogIsWrittenInTheModulesLanguage) {
+    const ModuleCase& module = GetParam();
+    HWND window = CreateFromTemplate(IDD_STATUS_DIALOG);
+    ASSERT_NE(window, nullptr) << module.name;
+    std::wstring all;
+    for (int label : kStatusDialogLabels) {
+        wchar_t text[256] = {};
+        GetDlgItemTextW(window, label, text, 256);
+        EXPECT_NE(text[0], L'\0') << module.name << ": label " << label << " is empty";
+        all += text;
+    }
+    DestroyWindow(window);
+    for (UINT id : kStatusDialogStrings)
+        all += String(id);
+
+    if (module.accentedLetters == nullptr)
+        return;  // English: plain letters, checked with every string above
+    bool scriptSeen = false;
+    for (wchar_t c : all) {
+        if ((module.scriptFirst != 0 && c >= module.scriptFirst && c <= module.scriptLast) ||
+            (c != 0 && std::wstring(module.accentedLetters).find(c) != std::wstring::npos))
+            scriptSeen = true;
+    }
+    EXPECT_TRUE(scriptSeen) << module.name << ": the status dialog is not in the module's language";
+}
+
+TEST(LanguageModuleGermanTest, StatusDialogShowsGerman) {
+    HMODULE module = LoadLibraryExW((std::wstring(DIST_DIR_WIN) + L"\\vq7100smde.dll").c_str(), nullptr, 0);
+    ASSERT_NE(module, nullptr);
+    WNDCLASSEXW dialogClass = {};
+    dialogClass.cbSize = sizeof(dialogClass);
+    ASSERT_TRUE(GetClassInfoExW(nullptr, L"#32770", &dialogClass));
+    dialogClass.hInstance = module;
+    dialogClass.lpszClassName = L"ShowDlg";
+    ASSERT_NE(RegisterClassExW(&dialogClass), 0);
+    HWND window = CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_STATUS_DIALOG), nullptr,
+                                     IgnoringDialogProc, 0);
+    ASSERT_NE(window, nullptr);
+    wchar_t text[256] = {};
+    GetDlgItemTextW(window, IDC_SD_PAPER_LABEL, text, 256);
+    EXPECT_STREQ(text, L"Seitenzähler:");
+    GetDlgItemTextW(window, IDC_SD_DONT_SHOW_AGAIN, text, 256);
+    EXPECT_STREQ(text, L"Nicht mehr anzeigen");
+    DestroyWindow(window);
+    UnregisterClassW(L"ShowDlg", module);
+    LoadStringW(module, IDS_SD_JOB_THIS_COMPUTER, text, 256);
+    EXPECT_STREQ(text, L"dieser Computer");
+    LoadStringW(module, IDS_SD_TONER_LOW, text, 256);
+    EXPECT_STREQ(text, L"Niedrig");
+    FreeLibrary(module);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguageModuleTest, ::testing::ValuesIn(kModules),

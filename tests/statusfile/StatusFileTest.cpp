@@ -109,11 +109,14 @@ TEST_F(WritePolicyTest, FourFailuresAreRetriedWithoutLoss)
 
 TEST_F(WritePolicyTest, FifthFailureResetsTheFileToTheNewKey)
 {
+    // A name outside the ANSI code page comes back exactly from the new file.
+    const wchar_t name[] = L"Принтер 打印机";
     g_failuresLeft = 5;
     ASSERT_TRUE(SetFileAttributesW(file.Path(), FILE_ATTRIBUTE_READONLY));
-    WriteStatusValue(L"Printer", L"PortType", L"1");
+    WriteStatusValue(name, L"PortType", L"1");
     EXPECT_EQ(g_writeCalls, 6);
-    EXPECT_EQ(ReadStatusInt(L"Printer", L"PortType"), 1);
+    EXPECT_EQ(ReadStatusInt(name, L"PortType"), 1);
+    EXPECT_NE(file.Text().find(std::wstring(L"[") + name + L"]"), std::wstring::npos);
     EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 0) << "the reset keeps only the new key";
     EXPECT_EQ(ReadStatusInt(L"Old", L"Status"), 0);
     EXPECT_EQ(GetFileAttributesW(file.Path()) & FILE_ATTRIBUTE_READONLY, 0u);

@@ -280,6 +280,55 @@ TEST_F(NetworkExchangeWithSnmpd, AgentAnswerIsDecoded)
     EXPECT_EQ(0, std::memcmp(block, served, STATUS_BUFFER_SIZE));
 }
 
+// Sends the request once more and hands back the agent's reply as it came (bounded tries).
+std::vector<BYTE> AskDirectly(const char* community, USHORT port)
+{
+    const WinsockSession session = StartWinsock();
+    const Socket udp(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    if (!session || !udp) {
+        return {};
+    }
+    const DWORD timeout = 500;
+    setsockopt(udp.Get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof timeout);
+    sockaddr_in agent{};
+    agent.sin_family = AF_INET;
+    agent.sin_port = htons(port);
+    agent.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::vector<BYTE> request = RequestFor(community);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sendto(udp.Get(), reinterpret_cast<const char*>(request.data()),
+               static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&agent),
+               sizeof agent);
+        BYTE reply[STATUS_BUFFER_SIZE];
+        const int received = recv(udp.Get(), reinterpret_cast<char*>(reply), sizeof reply, 0);
+        if (received > 0) {
+            return std::vector<BYTE>(reply, reply + received);
+        }
+    }
+    return {};
+}
+
+// An agent without the status object answers noSuchName. With a community of 21 bytes that
+// error reply is 60 bytes long, and its tail must not pass for a status block.
+TEST_F(NetworkExchangeWithSnmpd, AgentWithoutTheObjectGivesNoAnswer)
+{
+    const char community[] = "no-status-object-view";
+    static_assert(sizeof community - 1 == 21, "the shortest community whose error reply is 60 bytes");
+    const std::vector<BYTE> reply = AskDirectly(community, snmpdPort);
+    ASSERT_GE(reply.size(), STATUS_BLOCK_SIZE) << "the agent answers, with an error";
+    const size_t errorStatus = 7 + 21 + 2 + 3 + 2;  // after version, community, PDU, request-id
+    EXPECT_EQ(2, reply.at(errorStatus)) << "noSuchName";
+
+    std::strcpy(options.community, community);
+    SetOffline(record);
+    EXPECT_EQ(0, Query(L"127.0.0.1", snmpdPort));
+    EXPECT_EQ(STATUS_OFFLINE, record.byStatus);
+    EXPECT_EQ(0, record.byValueCode);
+    EXPECT_EQ(7, bReport);
+    EXPECT_FALSE(statusFile.Exists()) << "nothing was decoded";
+}
+
 TEST_F(NetworkExchangeWithSnmpd, AgentIgnoresAnotherCommunity)
 {
     std::strcpy(options.community, "public");

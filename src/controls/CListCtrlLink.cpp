@@ -1,0 +1,214 @@
+#include "controls/CListCtrlLink.h"
+
+#include <windowsx.h>
+
+#include "app/Messages.h"
+#include "controls/PrinterRowData.h"
+#include "framework/GdiHandles.h"
+#include "framework/SelectObjectScope.h"
+
+namespace {
+
+constexpr UINT kTextFlags = DT_END_ELLIPSIS | DT_NOPREFIX;
+constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr COLORREF kTextColour = RGB(0, 0, 0);
+constexpr int kCellTextCapacity = 260;
+
+int TextWidth(HDC dc, const wchar_t* text)
+{
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    return size.cx;
+}
+
+void DrawCellText(HDC dc, const wchar_t* text, RECT cell)
+{
+    DrawTextW(dc, text, -1, &cell, kTextFlags);
+}
+
+}  // namespace
+
+const WndMessageEntry CListCtrlLink::kMessageEntries[] = {
+    ON_WND_MESSAGE(WM_SETFONT, CListCtrlLink, OnSetFont),
+    ON_WND_MESSAGE(WM_MOUSEMOVE, CListCtrlLink, OnMouseMove),
+    ON_WND_MESSAGE(WM_LBUTTONDOWN, CListCtrlLink, OnLButtonDown),
+    ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CListCtrlLink, OnHeaderItemClick),
+};
+const WndMessageMap CListCtrlLink::kMessageMap =
+    WND_MESSAGE_MAP(CListCtrl, CListCtrlLink::kMessageEntries);
+
+const WndMessageMap* CListCtrlLink::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+CListCtrlLink::~CListCtrlLink()
+{
+    m_bBusy = 0;
+}
+
+void CListCtrlLink::PreSubclassWindow()
+{
+    CListCtrl::PreSubclassWindow();
+    // The platform measured the rows when the list was created, before this object could
+    // answer: measure again so that the rows have their height from the start.
+    RemeasureRows();
+}
+
+void CListCtrlLink::MeasureItem(MEASUREITEMSTRUCT* item)
+{
+    LOGFONTW font = {};
+    HFONT hFont = GetFont();
+    if (hFont != nullptr && GetObjectW(hFont, sizeof font, &font) != 0) {
+        const LONG h = font.lfHeight;
+        item->itemHeight = static_cast<UINT>(h < 0 ? 4 - h : h + 4);
+    }
+}
+
+bool CListCtrlLink::OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = DefWindowProc(WM_SETFONT, wParam, lParam);
+    RemeasureRows();
+    return true;
+}
+
+void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
+{
+    HWND header = GetHeaderCtrl();
+    if (header == nullptr) {
+        return;
+    }
+    const int row = static_cast<int>(item->itemID);
+    auto* data = reinterpret_cast<PrinterRowData*>(GetItemData(row));
+    HDC dc = item->hDC;
+    SelectObjectScope listFont(dc, GetFont());
+    const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int column = 0; column < columns; ++column) {
+        RECT cell = {};
+        GetSubItemRect(row, column, LVIR_BOUNDS, &cell);
+        FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        wchar_t text[kCellTextCapacity];
+        GetItemText(row, column, text, kCellTextCapacity);
+        const bool empty = IsRectEmpty(&cell) != FALSE;
+        if (column >= 2) {
+            // A cell narrower than its text stays empty rather than showing a part.
+            if (cell.right - cell.left >= TextWidth(dc, text)) {
+                DrawCellText(dc, text, cell);
+            }
+        } else if (column == 1) {
+            if (data != nullptr && data->rcLink.right > cell.left) {
+                data->rcLink.right = cell.left;
+            }
+            if (!empty) {
+                DrawCellText(dc, text, cell);
+            }
+        } else {
+            const bool link = data != nullptr && data->bLink != 0;
+            if (!empty && link) {
+                LOGFONTW underlined = {};
+                GetObjectW(GetFont(), sizeof underlined, &underlined);
+                underlined.lfUnderline = TRUE;
+                FontHandle linkFont(CreateFontIndirectW(&underlined));
+                SetTextColor(dc, kLinkColour);
+                {
+                    SelectObjectScope selected(dc, linkFont.Get());
+                    DrawCellText(dc, text, cell);
+                }
+                SetTextColor(dc, kTextColour);
+            } else if (!empty) {
+                DrawCellText(dc, text, cell);
+            }
+            if (data != nullptr) {
+                SetRectEmpty(&data->rcLink);
+                if (!empty) {
+                    data->rcLink = cell;
+                    const int width = TextWidth(dc, text);
+                    if (width < cell.right - cell.left) {
+                        data->rcLink.right = cell.left + width;
+                    }
+                    if (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) {
+                        DrawFocusRect(dc, &data->rcLink);
+                    }
+                }
+            }
+        }
+    }
+}
+
+bool CListCtrlLink::IsOnLink(int row, int x) const
+{
+    const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(row));
+    return data != nullptr && data->bLink != 0 && data->rcLink.left < x && x < data->rcLink.right;
+}
+
+bool CListCtrlLink::OnMouseMove(WPARAM, LPARAM lParam, LRESULT&)
+{
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const int row = HitTest(point);
+    if (row >= 0 && IsOnLink(row, point.x)) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    }
+    return true;
+}
+
+bool CListCtrlLink::OnLButtonDown(WPARAM, LPARAM lParam, LRESULT&)
+{
+    // A second press while the parent still handles the first link's message is ignored.
+    if (m_bBusy) {
+        return true;
+    }
+    m_bBusy = 1;
+    SetFocus();
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const int row = HitTest(point);
+    if (row < 0 || row >= GetItemCount()) {
+        SetItemState(-1, 0, LVIS_FOCUSED);
+        m_bBusy = 0;
+        return true;
+    }
+    SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    if (IsOnLink(row, point.x)) {
+        ActivateLink(row);
+    }
+    m_bBusy = 0;
+    return true;
+}
+
+bool CListCtrlLink::OnHeaderItemClick(WPARAM, LPARAM, LRESULT& result)
+{
+    result = 0;
+    return true;
+}
+
+BOOL CListCtrlLink::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE)) {
+        const int row = GetFocusedRow();
+        if (row >= 0) {
+            ActivateLink(row);
+        }
+    }
+    return CListCtrl::PreTranslateMessage(msg);
+}
+
+int CListCtrlLink::GetFocusedRow() const
+{
+    const int count = GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        if (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void CListCtrlLink::ActivateLink(int row) const
+{
+    if (row < 0 || row >= GetItemCount()) {
+        return;
+    }
+    const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(row));
+    if (data != nullptr && data->bLink != 0) {
+        ::SendMessageW(GetParent(), WM_OPEN_STATUS_DIALOG, static_cast<WPARAM>(row), 0);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <windows.h>
+
+#include "framework/CListCtrl.h"
+
+// The monitor's printer list: an owner-drawn report list (LVS_OWNERDRAWFIXED) whose first
+// column shows a link (blue, underlined, hand cursor) for rows whose PrinterRowData has the
+// link flag. A click on the link text, or Enter or Space on the focused row, sends
+// WM_OPEN_STATUS_DIALOG (wParam row) to the parent; the list never shows a selection and
+// ignores header clicks. Rows are 4 pixels taller than the list font.
+//
+//   DDX_Control(dx, IDC_PRINTER_LIST, m_list);       // in the owner's DoDataExchange
+//   m_list.InsertItem(i, name); m_list.SetItemText(i, 1, status); ...
+//   m_list.SetItemData(i, reinterpret_cast<DWORD_PTR>(rowData));   // owner frees it
+//
+// Its PreTranslateMessage needs a framework loop (CDialog's modal run) to see the keys.
+class CListCtrlLink : public CListCtrl {
+public:
+    ~CListCtrlLink() override;
+
+    void DrawItem(DRAWITEMSTRUCT* item) override;
+    void MeasureItem(MEASUREITEMSTRUCT* item) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // First row from the top with the focused state, or -1.
+    int GetFocusedRow() const;
+    // Sends WM_OPEN_STATUS_DIALOG for a row that exists and carries the link flag.
+    void ActivateLink(int row) const;
+
+    static const WndMessageMap kMessageMap;
+
+protected:
+    const WndMessageMap* GetMessageMap() const override;
+    void PreSubclassWindow() override;
+
+private:
+    static const WndMessageEntry kMessageEntries[];
+    bool OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnMouseMove(WPARAM, LPARAM lParam, LRESULT&);
+    bool OnLButtonDown(WPARAM, LPARAM lParam, LRESULT&);
+    bool OnHeaderItemClick(WPARAM, LPARAM, LRESULT& result);
+    bool IsOnLink(int row, int x) const;
+
+    BYTE m_bBusy = 0;
+};

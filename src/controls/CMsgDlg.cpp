@@ -1,0 +1,34 @@
+#include "controls/CMsgDlg.h"
+
+#include "app/LanguageModule.h"
+#include "app/resource_ids.h"
+#include "framework/BoundedCopy.h"
+
+const WndMessageEntry CMsgDlg::kMessageEntries[] = {
+    ON_WND_COMMAND(IDC_MESSAGE_OK, CMsgDlg, OnPictureButton),
+    ON_WND_COMMAND(IDC_MESSAGE_CLOSE, CMsgDlg, OnPictureButton),
+};
+const WndMessageMap CMsgDlg::kMessageMap = WND_MESSAGE_MAP(CBitmapDialog, CMsgDlg::kMessageEntries);
+
+const WndMessageMap* CMsgDlg::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+CMsgDlg::CMsgDlg(const wchar_t* ownerDeviceText)
+    : CBitmapDialog(IDD_MESSAGE,
+                    {IDC_MESSAGE_OK, IDB_OK_BUTTON_NORMAL, IDB_OK_BUTTON_PRESSED, IDB_OK_BUTTON_HOVER},
+                    {IDC_MESSAGE_CLOSE, IDB_MESSAGE_CLOSE_BUTTON_NORMAL,
+                     IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER, IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER}),
+      m_pOwnerText(ownerDeviceText)
+{
+}
+
+void CMsgDlg::SetTexts()
+{
+    wchar_t text[DEVICE_TEXT_CAPACITY];
+    LoadModuleString(IDS_PRODUCT_TITLE, text, DEVICE_TEXT_CAPACITY);
+    SetDlgItemText(IDC_MESSAGE_TITLE, text);
+    BoundedCopy(text, m_pOwnerText);
+    SetDlgItemText(IDC_MESSAGE_TEXT, text);
+}

@@ -1,0 +1,188 @@
+#include "controls/CPictureButton.h"
+
+#include "framework/CWinApp.h"
+#include "framework/SavedDcState.h"
+#include "framework/SelectObjectScope.h"
+
+namespace {
+
+constexpr DWORD kHoverTimeMs = 1;
+
+HBITMAP LoadModuleBitmap(UINT id)
+{
+    return LoadBitmapW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id));
+}
+
+
+// Draws bitmap at (0, 0) of dc, unscaled and clipped to width x height, with the colour of
+// its top-left pixel transparent: pixels of exactly that colour keep what dc showed.
+void DrawColourKeyed(HDC dc, HBITMAP bitmap, int width, int height)
+{
+    MemoryDC source(CreateCompatibleDC(dc));
+    MemoryDC copy(CreateCompatibleDC(dc));
+    MemoryDC maskDc(CreateCompatibleDC(dc));
+    BitmapHandle copyBitmap(CreateCompatibleBitmap(dc, width, height));
+    BitmapHandle mask(CreateBitmap(width, height, 1, 1, nullptr));
+    if (!source || !copy || !maskDc || !copyBitmap || !mask) {
+        return;
+    }
+    SelectObjectScope sourceSelected(source.Get(), bitmap);
+    SelectObjectScope copySelected(copy.Get(), copyBitmap.Get());
+    SelectObjectScope maskSelected(maskDc.Get(), mask.Get());
+
+    // What the button shows now: the parent's background behind it.
+    BitBlt(copy.Get(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    // Pixels of the key colour become 1 in the mask, all others 0.
+    SetBkColor(source.Get(), GetPixel(source.Get(), 0, 0));
+    BitBlt(maskDc.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
+    // Mask bits 1 become white and 0 black on the colour copy.
+    SetBkColor(copy.Get(), RGB(255, 255, 255));
+    SetTextColor(copy.Get(), RGB(0, 0, 0));
+    BitBlt(copy.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCINVERT);
+    BitBlt(copy.Get(), 0, 0, width, height, maskDc.Get(), 0, 0, SRCAND);
+    BitBlt(copy.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCINVERT);
+    BitBlt(dc, 0, 0, width, height, copy.Get(), 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
+const WndMessageEntry CPictureButton::kMessageEntries[] = {
+    ON_WND_MESSAGE(WM_MOUSEMOVE, CPictureButton, OnMouseMove),
+    ON_WND_MESSAGE(WM_MOUSEHOVER, CPictureButton, OnMouseHover),
+    ON_WND_MESSAGE(WM_MOUSELEAVE, CPictureButton, OnMouseLeave),
+    ON_WND_MESSAGE(WM_LBUTTONDOWN, CPictureButton, OnLButtonDown),
+    ON_WND_MESSAGE(WM_LBUTTONUP, CPictureButton, OnLButtonUp),
+};
+const WndMessageMap CPictureButton::kMessageMap =
+    WND_MESSAGE_MAP(CButton, CPictureButton::kMessageEntries);
+
+const WndMessageMap* CPictureButton::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+void CPictureButton::PreSubclassWindow()
+{
+    CButton::PreSubclassWindow();
+    ModifyStyle(0, BS_OWNERDRAW);
+}
+
+void CPictureButton::SetBitmaps(UINT normal, UINT pressed, UINT hover)
+{
+    m_nNormalId = normal;
+    m_nPressedId = pressed;
+    m_nHoverId = hover;
+    m_bImagesSet = 1;
+    m_currentBitmap.Reset(LoadModuleBitmap(normal));
+    BITMAP info = {};
+    if (m_currentBitmap && GetObjectW(m_currentBitmap.Get(), sizeof info, &info) != 0) {
+        // No z-order flag: the button also comes first among its siblings.
+        SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE);
+    }
+}
+
+bool CPictureButton::OnMouseMove(WPARAM, LPARAM, LRESULT&)
+{
+    if (!m_bTracking) {
+        TRACKMOUSEEVENT track = {};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE | TME_HOVER;
+        track.hwndTrack = m_hWnd;
+        track.dwHoverTime = kHoverTimeMs;
+        m_bTracking = TrackMouseEvent(&track) ? 1 : 0;
+    }
+    return false;
+}
+
+bool CPictureButton::OnMouseHover(WPARAM, LPARAM, LRESULT&)
+{
+    m_bHover = 1;
+    Invalidate(TRUE);
+    return true;
+}
+
+bool CPictureButton::OnMouseLeave(WPARAM, LPARAM, LRESULT&)
+{
+    m_bHover = 0;
+    m_bTracking = 0;
+    Invalidate(FALSE);
+    return true;
+}
+
+bool CPictureButton::OnLButtonDown(WPARAM, LPARAM, LRESULT&)
+{
+    m_bPressed = 1;
+    m_bClicked = 1;
+    return false;
+}
+
+bool CPictureButton::OnLButtonUp(WPARAM, LPARAM, LRESULT&)
+{
+    m_bPressed = 0;
+    m_bClicked = 1;
+    return false;
+}
+
+UINT CPictureButton::ChooseBitmap() const
+{
+    // The item state's selected flag is not consulted: only the mouse gives the pressed look,
+    // so a press of the space bar does not.
+    if (m_bClicked && m_bPressed) {
+        return m_nPressedId;
+    }
+    if (m_bClicked && !m_bHover) {
+        return m_nNormalId;
+    }
+    if (m_bHover && !m_bPressed) {
+        return m_nHoverId;
+    }
+    return m_nNormalId;
+}
+
+void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
+{
+    const int width = item->rcItem.right - item->rcItem.left;
+    const int height = item->rcItem.bottom - item->rcItem.top;
+    SavedDcState saved(item->hDC);
+    if ((item->itemState & ODS_FOCUS) == 0) {
+        m_bClicked = 0;
+        m_bPressed = 0;
+    }
+    if (item->itemState & ODS_DISABLED) {
+        m_bDisabled = 1;
+        m_bClicked = 0;
+        m_bPressed = 0;
+        m_bHover = 0;
+    } else {
+        m_bDisabled = 0;
+    }
+    if (!m_bImagesSet) {
+        return;
+    }
+    m_nDrawnId = ChooseBitmap();
+    m_currentBitmap.Reset();
+    m_currentBitmap.Reset(LoadModuleBitmap(m_nDrawnId));
+    if (m_currentBitmap) {
+        DrawColourKeyed(item->hDC, m_currentBitmap.Get(), width, height);
+    } else {
+        DrawPlainFace(*item);
+    }
+}
+
+void CPictureButton::DrawPlainFace(const DRAWITEMSTRUCT& item) const
+{
+    RECT face = item.rcItem;
+    UINT state = DFCS_BUTTONPUSH;
+    if (m_bClicked && m_bPressed) {
+        state |= DFCS_PUSHED;
+    }
+    if (m_bDisabled) {
+        state |= DFCS_INACTIVE;
+    }
+    DrawFrameControl(item.hDC, &face, DFC_BUTTON, state);
+    wchar_t text[128] = L"";
+    GetWindowTextW(m_hWnd, text, 128);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    DrawTextW(item.hDC, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+
+#include "framework/CButton.h"
+#include "framework/GdiHandles.h"
+
+// A push button drawn from three bitmaps of the language module: normal, pressed and hover.
+// The colour of a bitmap's top-left pixel is transparent, so the dialog's background shows
+// around the button's shape. Attaching it to any push button of a template makes that button
+// owner-drawn; it still sends the ordinary click.
+//
+//   DDX_Control(dx, IDC_ABOUT_OK, m_ok);                         // in DoDataExchange
+//   m_ok.SetBitmaps(IDB_OK_BUTTON_NORMAL, IDB_OK_BUTTON_PRESSED, IDB_OK_BUTTON_HOVER);  // OnInitDialog
+//
+// Before SetBitmaps the button paints nothing; a paint whose bitmap the module lacks draws
+// a plain button face with the button's text.
+class CPictureButton : public CButton {
+public:
+    ~CPictureButton() override = default;
+
+    // Resizes the button to the normal bitmap's size, keeping its position.
+    void SetBitmaps(UINT normal, UINT pressed, UINT hover);
+    void DrawItem(DRAWITEMSTRUCT* item) override;
+
+    // The bitmap chosen for the last paint (0 before the first).
+    UINT DrawnBitmap() const { return m_nDrawnId; }
+
+    static const WndMessageMap kMessageMap;
+
+protected:
+    const WndMessageMap* GetMessageMap() const override;
+    void PreSubclassWindow() override;
+
+private:
+    static const WndMessageEntry kMessageEntries[];
+    bool OnMouseMove(WPARAM, LPARAM, LRESULT&);
+    bool OnMouseHover(WPARAM, LPARAM, LRESULT&);
+    bool OnMouseLeave(WPARAM, LPARAM, LRESULT&);
+    bool OnLButtonDown(WPARAM, LPARAM, LRESULT&);
+    bool OnLButtonUp(WPARAM, LPARAM, LRESULT&);
+    UINT ChooseBitmap() const;
+    void DrawPlainFace(const DRAWITEMSTRUCT& item) const;
+
+    int m_bHover = 0;
+    int m_bTracking = 0;
+    int m_bPressed = 0;
+    int m_bClicked = 0;
+    int m_bDisabled = 0;
+    int m_bImagesSet = 0;
+    UINT m_nNormalId = 0;
+    UINT m_nPressedId = 0;
+    UINT m_nHoverId = 0;
+    UINT m_nDrawnId = 0;
+    BitmapHandle m_currentBitmap;
+};
+

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <windows.h>
+
+#include "framework/CWnd.h"
+
+// Data exchange between a dialog and its member objects: DoDataExchange runs with
+// saveAndValidate false during OnInitDialog and true in OnOK (UpdateData).
+struct CDataExchange {
+    CWnd* dialog;
+    bool saveAndValidate;
+};
+// Binds a member object (picture button, list) to control `id` of the dialog, once.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+
+// A dialog made from a template of the language module (CWinApp::ResourceHandle()).
+//
+//   class CAboutDlg : public CDialog {
+//   public:
+//       CAboutDlg() : CDialog(IDD_ABOUT) {}
+//   protected:
+//       void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_ABOUT_OK, m_ok); }
+//       BOOL OnInitDialog() override { CDialog::OnInitDialog(); ...; return TRUE; }
+//       const WndMessageMap* GetMessageMap() const override;   // own handlers, if any
+//   };
+//   CAboutDlg dlg; INT_PTR result = dlg.DoModal();   // IDOK, IDCANCEL, or -1 without template
+//
+// The window is bound to the object from its creation on, so WM_CREATE, WM_INITDIALOG and
+// everything after reach the tables. DoModal runs the framework's own loop: each queued
+// message goes to PreTranslateTree first (CDialog::PreTranslateMessage does the dialog
+// keys: Tab, Enter -> IDOK, Escape -> IDCANCEL), so a dialog or control that overrides
+// PreTranslateMessage sees the keys before the dialog manager. Without a parent, the owner
+// is the application's main window (CWinApp::MainWindow()), which is disabled during the run.
+// The dialog is shown after WM_INITDIALOG unless m_bShowWhenRun was cleared (a dialog that
+// stays hidden, such as a host window). Create makes the dialog modeless instead; the owner
+// calls DestroyWindow (or lets the object go) to end it.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, HWND parent = nullptr)
+        : m_templateId(templateId), m_hParent(parent)
+    {
+    }
+
+    INT_PTR DoModal();
+    bool Create(HWND parent = nullptr);
+    // Ends a modal run with this result; a modeless dialog is only hidden.
+    void EndDialog(int result);
+    bool UpdateData(bool saveAndValidate = true);
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    static const WndMessageMap kMessageMap;
+
+protected:
+    const WndMessageMap* GetMessageMap() const override;
+    virtual void DoDataExchange(CDataExchange*) {}
+    // Binds the controls (UpdateData(false)); true lets the platform focus the first control.
+    virtual BOOL OnInitDialog();
+    // Data exchange from the controls, then the end of the run with IDOK.
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    bool m_bShowWhenRun = true;
+
+private:
+    static INT_PTR CALLBACK NoDialogProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK BindOnCreate(int code, WPARAM wParam, LPARAM lParam);
+    HWND CreateFromTemplate(HWND owner);
+    bool OnInitDialogMessage(WPARAM, LPARAM, LRESULT& result);
+    bool OnOKCommand(WPARAM, LPARAM, LRESULT&);
+    bool OnCancelCommand(WPARAM, LPARAM, LRESULT&);
+
+    static const WndMessageEntry kMessageEntries[];
+    UINT m_templateId;
+    HWND m_hParent;
+    bool m_bModal = false;
+    bool m_bEndModal = false;
+    int m_nModalResult = -1;
+};

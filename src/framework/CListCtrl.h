@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "framework/CWnd.h"
+
+// A list-view control bound to a dialog control (DDX_Control / SubclassDlgItem), with thin
+// helpers over its messages. With LVS_OWNERDRAWFIXED the rows are painted by DrawItem and
+// their height comes from MeasureItem; the parent reflects both to the object. The platform
+// asks for the height when the list is told its position changed: RemeasureRows does that.
+class CListCtrl : public CWnd {
+public:
+    virtual void DrawItem(DRAWITEMSTRUCT*) {}
+    virtual void MeasureItem(MEASUREITEMSTRUCT*) {}
+    void RemeasureRows() const;
+
+    int GetItemCount() const;
+    int InsertColumn(int column, const wchar_t* title, int format, int width) const;
+    int InsertItem(int row, const wchar_t* text) const;
+    bool SetItemText(int row, int column, const wchar_t* text) const;
+    // Copies the cell's text into text (cut to capacity less one unit); the length copied.
+    int GetItemText(int row, int column, wchar_t* text, int capacity) const;
+    bool SetItemData(int row, DWORD_PTR data) const;
+    DWORD_PTR GetItemData(int row) const;
+    UINT GetItemState(int row, UINT mask) const;
+    // Row -1 sets the state of every row.
+    bool SetItemState(int row, UINT state, UINT mask) const;
+    bool DeleteAllItems() const;
+    // Row of the exact text (LVFI_STRING) after row `start` (-1: from the first), or -1.
+    int FindItem(const wchar_t* text, int start = -1) const;
+    int HitTest(POINT point) const;
+    bool GetSubItemRect(int row, int column, int area, RECT* rect) const;
+    HWND GetHeaderCtrl() const;
+    bool SetBkColor(COLORREF colour) const;
+    HFONT GetFont() const;
+
+protected:
+    bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+
+#include "controls/CPictureButton.h"
+#include "framework/CDialog.h"
+#include "framework/GdiHandles.h"
+#include "statusdialog/ShowDlgTitle.h"
+#include "statusdialog/StatusDialogModel.h"
+
+// The status dialog program's window for one printer: the printer's state, toner, paper
+// count, tray warning, current job and port as the status file holds them, a "do not show
+// this again" check box and a close button. The monitor finds it by class and title, tells
+// it of changes (WM_STATUS_DIALOG_UPDATE) and closes it (WM_STATUS_DIALOG_CLOSE).
+class CShowDlg : public CDialog {
+public:
+    CShowDlg(const wchar_t* printerName, const wchar_t* computerName);
+
+    static const WndMessageMap kMessageMap;
+
+protected:
+    const WndMessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+private:
+    // Reads the status file afresh and shows what it holds.
+    void Refresh();
+    void ShowTexts();
+    void SetValueText(int id, const wchar_t* text) const;
+    void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
+    void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
+    // Lines the background brush up with the dialog for drawing in a child's context, so
+    // that texts and pictures sit on the same picture as the dialog around them.
+    void AlignBackground(HDC dc, HWND child) const;
+    void FillBackground(HDC dc, HWND child, const RECT& rect) const;
+    void MakeBackgroundBrush();
+    void MakeStatusFont();
+
+    bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
+    bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
+    bool OnDontShowAgain(WPARAM, LPARAM, LRESULT&);
+    bool OnClose(WPARAM, LPARAM, LRESULT&);
+    bool OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result);
+    bool OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnDrawItem(WPARAM, LPARAM lParam, LRESULT& result);
+    bool OnHitTest(WPARAM, LPARAM lParam, LRESULT& result);
+
+    static const WndMessageEntry kMessageEntries[];
+
+    wchar_t m_szPrinterName[PRINTER_NAME_CAPACITY];
+    wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1];
+    StatusDialogModel m_model = {};
+    bool m_bRightToLeft = false;
+    CPictureButton m_closeButton;
+    CPictureButton m_closeButtonTop;
+    // The background bitmap stretched over the client area, as a brush: the dialog erases
+    // with it and every text and picture fills its own rectangle with it, so a changed text
+    // never leaves the old one behind.
+    BrushHandle m_background;
+    // The status text stands out from the details: the dialog's font, bold and larger.
+    FontHandle m_statusFont;
+};

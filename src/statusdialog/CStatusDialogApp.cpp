@@ -1,0 +1,103 @@
+#include "statusdialog/CStatusDialogApp.h"
+
+#include <cwchar>
+
+#include "app/DialogClass.h"
+#include "app/LanguageModule.h"
+#include "app/LanguageSelection.h"
+#include "statusdialog/CShowDlg.h"
+#include "statusdialog/PrinterNameArgument.h"
+#include "statusdialog/ShowDlgTitle.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+constexpr DWORD CLAIM_POLL_MS = 100;
+
+// FNV-1a over the title's UTF-16 units.
+unsigned long long TitleHash(const wchar_t* title)
+{
+    unsigned long long hash = 14695981039346656037ULL;
+    for (; *title != L'\0'; ++title) {
+        hash ^= static_cast<unsigned long long>(*title);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+// As the monitor brings a window forward: on top of the others without staying on top.
+void BringForward(HWND window)
+{
+    if (IsIconic(window)) {
+        ShowWindow(window, SW_RESTORE);
+    }
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE;
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    SetForegroundWindow(window);
+}
+
+}  // namespace
+
+BOOL CStatusDialogApp::InitInstance()
+{
+    wchar_t printerName[PRINTER_NAME_CAPACITY];
+    if (!PrinterNameFromCommandLine(GetCommandLineW(), printerName)) {
+        return FALSE;
+    }
+
+    wchar_t modulePath[MODULE_PATH_CAPACITY];
+    GetLanguageModulePath(modulePath);
+    ModuleHandle module(LoadLibraryW(modulePath));
+    // Without its module the window has no texts or layout. Nothing is shown: the monitor
+    // starts the program again on its next cycle, and a message each time would pile up.
+    if (!module) {
+        return FALSE;
+    }
+    g_hLanguageModule = module.Get();
+    SetResourceHandle(module.Get());
+
+    wchar_t title[SHOW_DLG_TITLE_CAPACITY];
+    ComposeShowDlgTitle(printerName, title);
+    if (ClaimPrinterWindow(title)) {
+        RegisterDialogClass(SHOW_DLG_CLASS);
+        BuildStatusFilePath();
+        wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+        if (!GetComputerNameW(computerName, &size)) {
+            computerName[0] = L'\0';
+        }
+        CShowDlg dialog(printerName, computerName);
+        dialog.DoModal();
+    }
+
+    SetResourceHandle(nullptr);
+    g_hLanguageModule = nullptr;
+    return FALSE;
+}
+
+bool CStatusDialogApp::ClaimPrinterWindow(const wchar_t* title)
+{
+    // The monitor starts the program on every cycle until the window exists, so a slow start
+    // can meet the next one. One mutex per title decides which process shows the window; it
+    // is named by a hash, since a title can be longer than a name and hold backslashes.
+    wchar_t name[64];
+    swprintf(name, 64, L"Velmar Q7100 ShowDlg %016llx", TitleHash(title));
+    m_windowClaim.Reset(CreateMutexW(nullptr, FALSE, name));
+    if (!m_windowClaim) {
+        return true;
+    }
+    for (DWORD waited = 0; waited <= kOtherStartWaitMs; waited += CLAIM_POLL_MS) {
+        // Abandoned: the process that held it ended without closing it; its window is gone.
+        const DWORD claim = WaitForSingleObject(m_windowClaim.Get(), CLAIM_POLL_MS);
+        if (claim == WAIT_OBJECT_0 || claim == WAIT_ABANDONED) {
+            return true;
+        }
+        HWND existing = FindWindowW(SHOW_DLG_CLASS, title);
+        if (existing != nullptr) {
+            BringForward(existing);
+            return false;
+        }
+    }
+    return false;
+}

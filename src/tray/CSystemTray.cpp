@@ -1,0 +1,206 @@
+#include "tray/CSystemTray.h"
+
+#include "app/LanguageModule.h"
+#include "app/resource_ids.h"
+#include "framework/BoundedCopy.h"
+#include "framework/CWinApp.h"
+
+const UINT g_uTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+
+namespace {
+
+constexpr UINT kIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+constexpr int kLabelCapacity = 256;
+
+// The four menu items whose labels come from the string table rather than the menu.
+struct MenuLabel {
+    UINT command;
+    UINT string;
+};
+const MenuLabel kMenuLabels[] = {
+    {ID_TRAY_SHOW, IDS_MENU_SHOW},
+    {ID_TRAY_OPEN_LINK, IDS_MENU_OPEN_LINK},
+    {ID_TRAY_ABOUT, IDS_ABOUT_TITLE},
+    {ID_TRAY_EXIT, IDS_MENU_EXIT},
+};
+
+}  // namespace
+
+const WndMessageEntry CSystemTray::kMessageEntries[] = {
+    ON_WND_REGISTERED(g_uTaskbarCreated, CSystemTray, OnTaskbarCreated),
+    ON_WND_MESSAGE(WM_SETTINGCHANGE, CSystemTray, OnSettingChange),
+};
+const WndMessageMap CSystemTray::kMessageMap = WND_MESSAGE_MAP(CWnd, CSystemTray::kMessageEntries);
+
+const WndMessageMap* CSystemTray::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+CSystemTray::CSystemTray() : CSystemTray(Win32TrayShell()) {}
+
+CSystemTray::CSystemTray(TrayShell& shell) : m_shell(shell), m_tnd()
+{
+    m_Menu.CreateMenu();
+}
+
+CSystemTray::~CSystemTray()
+{
+    m_Menu.DestroyMenu();
+    RemoveTrayIcon();
+    DestroyWindow();
+}
+
+int CSystemTray::CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HICON icon, UINT id)
+{
+    if (LOBYTE(LOWORD(GetVersion())) < 4) {
+        m_bEnabled = 0;
+        return 0;
+    }
+    m_bEnabled = 1;
+    // Without its window the icon could neither be added nor answer the mouse.
+    if (m_hWnd == nullptr && !CreateEx(0, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr)) {
+        return 0;
+    }
+    m_tnd.cbSize = sizeof m_tnd;
+    m_tnd.hWnd = m_hWnd;
+    m_tnd.hIcon = icon;
+    m_tnd.uID = id;
+    m_tnd.uFlags = kIconFlags;
+    m_tnd.uCallbackMessage = callbackMessage;
+    BoundedCopy(m_tnd.szTip, tooltip);
+    m_bHidden = 0;
+    m_bRemoved = 0;
+    m_uSavedFlags = m_tnd.uFlags;
+    // The icon shows from the start, not only after the next taskbar restart.
+    AddAgain();
+    return 1;
+}
+
+int CSystemTray::SetTrayIconImage(UINT iconResourceId)
+{
+    IconHandle image(static_cast<HICON>(LoadImageW(CWinApp::ResourceHandle(),
+                                                   MAKEINTRESOURCEW(iconResourceId), IMAGE_ICON,
+                                                   0, 0, LR_DEFAULTCOLOR)));
+    if (!image || !m_bEnabled) {
+        return 0;
+    }
+    m_tnd.uFlags = NIF_ICON;
+    m_tnd.hIcon = image.Get();
+    const int result = m_shell.NotifyIcon(NIM_MODIFY, &m_tnd) ? 1 : 0;
+    // The shell keeps its own copy of what it was given: the replaced image can go now.
+    m_ownedImage = std::move(image);
+    return result;
+}
+
+int CSystemTray::RemoveTrayIcon()
+{
+    if (!m_bEnabled || m_bRemoved) {
+        return 1;
+    }
+    m_tnd.uFlags = 0;
+    if (m_shell.NotifyIcon(NIM_DELETE, &m_tnd)) {
+        m_bHidden = 1;
+        m_bRemoved = 1;
+    }
+    return m_bRemoved;
+}
+
+LRESULT CSystemTray::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_tnd.uCallbackMessage != 0 && message == m_tnd.uCallbackMessage) {
+        return OnTrayIconMessage(wParam, lParam);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CSystemTray::OnTrayIconMessage(WPARAM iconId, LPARAM mouseMessage)
+{
+    if (iconId != m_tnd.uID) {
+        return 0;
+    }
+    HWND commandWindow = CWinApp::MainWindow();
+    if (commandWindow == nullptr) {
+        return 0;
+    }
+    switch (LOWORD(mouseMessage)) {
+    case WM_RBUTTONUP:
+        return ShowMenu(commandWindow);
+    case WM_LBUTTONDBLCLK:
+        return PostDefaultCommand(commandWindow);
+    default:
+        return 1;
+    }
+}
+
+LRESULT CSystemTray::ShowMenu(HWND commandWindow)
+{
+    m_Menu.DestroyMenu();
+    m_hPopup = nullptr;
+    if (!m_Menu.LoadMenu(m_tnd.uID)) {
+        return 0;
+    }
+    for (const MenuLabel& label : kMenuLabels) {
+        wchar_t text[kLabelCapacity];
+        LoadModuleString(label.string, text, kLabelCapacity);
+        m_Menu.SetItemText(label.command, text);
+    }
+    m_hPopup = m_Menu.GetSubMenu(0);
+    if (m_hPopup == nullptr) {
+        return 0;
+    }
+    SetMenuDefaultItem(m_hPopup, m_nDefaultItem, m_bDefaultByPosition);
+    AdjustTrayMenu(m_hPopup);
+
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    // The menu closes when the user clicks elsewhere only if its owner is in front, and the
+    // null message afterwards lets the owner's queue notice that the menu is gone.
+    SetForegroundWindow(commandWindow);
+    TrackPopupMenu(m_hPopup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y,
+                   0, commandWindow, nullptr);
+    ::PostMessageW(commandWindow, WM_NULL, 0, 0);
+    return 1;
+}
+
+LRESULT CSystemTray::PostDefaultCommand(HWND commandWindow)
+{
+    SetForegroundWindow(commandWindow);
+    m_Menu.DestroyMenu();
+    m_hPopup = nullptr;
+    if (!m_Menu.LoadMenu(m_tnd.uID)) {
+        return 0;
+    }
+    HMENU popup = m_Menu.GetSubMenu(0);
+    if (popup == nullptr) {
+        return 0;
+    }
+    const UINT command = GetMenuItemID(popup, static_cast<int>(m_nDefaultItem));
+    m_Menu.DestroyMenu();
+    ::PostMessageW(commandWindow, WM_COMMAND, command, 0);
+    return 1;
+}
+
+void CSystemTray::AddAgain()
+{
+    m_tnd.uFlags = m_uSavedFlags;
+    m_bHidden = m_shell.NotifyIcon(NIM_ADD, &m_tnd) ? 0 : 1;
+}
+
+bool CSystemTray::OnTaskbarCreated(WPARAM, LPARAM, LRESULT& result)
+{
+    if (!m_bHidden) {
+        AddAgain();
+    }
+    result = 0;
+    return true;
+}
+
+bool CSystemTray::OnSettingChange(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = DefWindowProc(WM_SETTINGCHANGE, wParam, lParam);
+    if (wParam == SPI_SETWORKAREA && !m_bHidden) {
+        AddAgain();
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "framework/CMenu.h"
+#include "framework/CWnd.h"
+#include "framework/GdiHandles.h"
+#include "tray/TrayShell.h"
+
+// The shell's "TaskbarCreated" message, registered when the process starts.
+extern const UINT g_uTaskbarCreated;
+
+// The monitor's icon in the notification area. A hidden pop-up window of its own receives
+// the icon's callback and the shell's broadcasts; commands chosen from the icon's menu go to
+// the application's main window (CWinApp::MainWindow()) as WM_COMMAND.
+//
+//   CSystemTray m_tray;                                         // member of the monitor window
+//   m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, tip, icon, IDR_TRAY_MENU);  // 0: no notification area
+//   m_tray.SetTrayIconImage(IDI_TRAY_ERROR);                    // icon resource of the module
+//   m_tray.RemoveTrayIcon();                                    // also done by the destructor
+//
+// CreateTrayIcon adds the icon at once; a failed add (or re-add) sets the hidden state,
+// which stops the re-adds after a taskbar restart or a work-area change. The icon passed to
+// CreateTrayIcon stays the caller's; images loaded by SetTrayIconImage belong to the object.
+class CSystemTray : public CWnd {
+public:
+    CSystemTray();
+    explicit CSystemTray(TrayShell& shell);
+    ~CSystemTray() override;
+
+    int CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HICON icon, UINT id);
+    int SetTrayIconImage(UINT iconResourceId);
+    int RemoveTrayIcon();
+
+    virtual LRESULT OnTrayIconMessage(WPARAM iconId, LPARAM mouseMessage);
+    // Called with the popup menu just before it is shown; for derived classes.
+    virtual void AdjustTrayMenu(HMENU) {}
+
+    const NOTIFYICONDATAW& IconData() const { return m_tnd; }
+    bool IsEnabled() const { return m_bEnabled != 0; }
+    bool IsHidden() const { return m_bHidden != 0; }
+    bool IsRemoved() const { return m_bRemoved != 0; }
+
+    static const WndMessageMap kMessageMap;
+
+protected:
+    const WndMessageMap* GetMessageMap() const override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    static const WndMessageEntry kMessageEntries[];
+    bool OnTaskbarCreated(WPARAM, LPARAM, LRESULT& result);
+    bool OnSettingChange(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void AddAgain();
+    LRESULT ShowMenu(HWND commandWindow);
+    LRESULT PostDefaultCommand(HWND commandWindow);
+
+    TrayShell& m_shell;
+    NOTIFYICONDATAW m_tnd;
+    UINT m_uSavedFlags = 0;
+    int m_bEnabled = 0;
+    int m_bHidden = 1;
+    int m_bRemoved = 1;
+    CMenu m_Menu;
+    HMENU m_hPopup = nullptr;
+    const UINT m_nDefaultItem = 0;
+    const BOOL m_bDefaultByPosition = TRUE;
+    IconHandle m_ownedImage;  // the current image when SetTrayIconImage loaded it
+};

@@ -1,0 +1,372 @@
+// The real vq7100sd.exe from dist/, started as the monitor starts it and driven with the
+// monitor's messages. Every wait is bounded: a window that does not come or a process that
+// does not end fails the test instead of hanging it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LanguageModule.h"
+#include "app/Messages.h"
+#include "app/resource_ids.h"
+#include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/RegistryValue.h"
+#include "framework/Handles.h"
+#include "statusdialog/ShowDlgTitle.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+constexpr DWORD WINDOW_WAIT_MS = 10000;
+constexpr DWORD PROCESS_END_WAIT_MS = 10000;
+constexpr DWORD POLL_MS = 50;
+
+const std::wstring kProgram = std::wstring(DIST_DIR_WIN) + L"\\vq7100sd.exe";
+
+std::wstring ModuleString(UINT id)
+{
+    wchar_t text[256];
+    LoadModuleString(id, text, 256);
+    return text;
+}
+
+std::wstring TextOf(HWND window, int id)
+{
+    wchar_t text[512] = L"";
+    GetWindowTextW(GetDlgItem(window, id), text, 512);
+    return text;
+}
+
+// One run of the program.
+class DialogProcess {
+public:
+    // parameters: the whole text after the program's quoted path, as the shell passes it.
+    explicit DialogProcess(const std::wstring& parameters)
+    {
+        std::wstring commandLine = L"\"" + kProgram + L"\"" + parameters;
+        std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+        buffer.push_back(L'\0');
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info = {};
+        if (CreateProcessW(kProgram.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &startup, &info)) {
+            m_process.Reset(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+    }
+
+    ~DialogProcess()
+    {
+        if (m_process && !Ended(0)) {
+            TerminateProcess(m_process.Get(), 1);
+            WaitForSingleObject(m_process.Get(), PROCESS_END_WAIT_MS);
+        }
+    }
+
+    bool Started() const { return m_process.IsValid(); }
+    HANDLE Process() const { return m_process.Get(); }
+    bool Ended(DWORD waitMs = PROCESS_END_WAIT_MS) const
+    {
+        return WaitForSingleObject(m_process.Get(), waitMs) == WAIT_OBJECT_0;
+    }
+
+    // The top-level "ShowDlg" window with this exact title, once the program shows it.
+    HWND WaitForWindow(const wchar_t* title) const
+    {
+        for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
+            HWND window = FindWindowW(SHOW_DLG_CLASS, title);
+            if (window != nullptr && IsWindowVisible(window)) {
+                return window;
+            }
+            if (Ended(POLL_MS)) {
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    KernelHandle m_process;
+};
+
+int CountWindows(const wchar_t* title)
+{
+    struct Search {
+        const wchar_t* title;
+        int count;
+    } search = {title, 0};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            wchar_t className[64] = L"";
+            wchar_t text[SHOW_DLG_TITLE_CAPACITY] = L"";
+            GetClassNameW(window, className, 64);
+            GetWindowTextW(window, text, SHOW_DLG_TITLE_CAPACITY);
+            if (wcscmp(className, SHOW_DLG_CLASS) == 0 && wcscmp(text, s->title) == 0) {
+                ++s->count;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+
+// Polls what the window shows until it equals `expected` (a posted message is handled
+// some time after it was posted).
+bool ShowsText(HWND window, int id, const std::wstring& expected)
+{
+    for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
+        if (TextOf(window, id) == expected) {
+            return true;
+        }
+        Sleep(POLL_MS);
+    }
+    return false;
+}
+
+// The program reads the status file in the user's application data, as the monitor
+// writes it, and chooses the English module as this test does.
+class StatusDialogProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(language.SetText(L"English"));
+        ASSERT_NE(module.Get(), nullptr);
+        BuildStatusFilePath();
+        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+        ASSERT_TRUE(GetComputerNameW(computerName, &size));
+    }
+
+    // A printer name with blanks that no other test uses.
+    std::wstring Printer(const wchar_t* tag) const
+    {
+        return std::wstring(L"vq10 Office Laser ") + tag;
+    }
+
+    std::wstring Title(const std::wstring& printer) const
+    {
+        wchar_t title[SHOW_DLG_TITLE_CAPACITY];
+        ComposeShowDlgTitle(printer.c_str(), title);
+        return title;
+    }
+
+    void Prepare(const std::wstring& printer, const wchar_t* status, const wchar_t* code,
+                 const wchar_t* runMode)
+    {
+        WriteStatusValue(printer.c_str(), L"Status", status);
+        WriteStatusValue(printer.c_str(), L"ValueCode", code);
+        WriteStatusValue(printer.c_str(), L"RunMode", runMode);
+        WriteStatusValue(printer.c_str(), L"ShowDlgAgain", L"0");
+    }
+
+    RegistryValue language{L"Language"};
+    LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
+    wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+};
+
+TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
+{
+    const std::wstring printer = Printer(L"2nd floor");
+    const wchar_t* section = printer.c_str();
+    Prepare(printer, L"4", L"5", L"0");
+    WriteStatusValue(section, L"TonerRemain", L"12");
+    WriteStatusValue(section, L"TonerLow", L"3");
+    WriteStatusValue(section, L"PaperNum", L"10000");
+    WriteStatusValue(section, L"TrayWarning", L"2");
+    WriteStatusValue(section, L"JobOwner", computerName);
+    WriteStatusValue(section, L"PortName", L"USB001");
+
+    DialogProcess program(L" " + printer);
+    ASSERT_TRUE(program.Started());
+    const std::wstring title = Title(printer);
+    HWND window = program.WaitForWindow(title.c_str());
+    ASSERT_NE(window, nullptr) << "no ShowDlg window titled the printer name and string 1014";
+
+    EXPECT_EQ(TextOf(window, IDC_SD_PRINTER_NAME), printer);
+    EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_PAPER_JAM));
+    EXPECT_EQ(TextOf(window, IDC_SD_TONER_VALUE),
+              L"12% \x2013 " + ModuleString(IDS_SD_TONER_LOW) + L" (3)");
+    EXPECT_EQ(TextOf(window, IDC_SD_PAPER_VALUE), L"10000");
+    EXPECT_EQ(TextOf(window, IDC_SD_JOB_VALUE),
+              std::wstring(computerName) + L" (" + ModuleString(IDS_SD_JOB_THIS_COMPUTER) + L")");
+    EXPECT_EQ(TextOf(window, IDC_SD_PORT_VALUE), L"USB001");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, IDC_SD_TRAY_VALUE)));
+    EXPECT_EQ(TextOf(window, IDC_SD_TRAY_VALUE), ModuleString(IDS_SD_TRAY_ATTENTION) + L" (2)");
+
+    // The monitor's "status changed": the printer is ready again, another computer prints.
+    WriteStatusValue(section, L"Status", L"128");
+    WriteStatusValue(section, L"ValueCode", L"134");
+    WriteStatusValue(section, L"PaperNum", L"10001");
+    WriteStatusValue(section, L"TrayWarning", L"0");
+    WriteStatusValue(section, L"JobOwner", L"OTHER-PC");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    EXPECT_TRUE(ShowsText(window, IDC_SD_STATUS_TEXT, ModuleString(IDS_STATUS_PRINTING)));
+    EXPECT_EQ(TextOf(window, IDC_SD_PAPER_VALUE), L"10001");
+    EXPECT_EQ(TextOf(window, IDC_SD_JOB_VALUE),
+              L"OTHER-PC (" + ModuleString(IDS_SD_JOB_OTHER_COMPUTER) + L")");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_SD_TRAY_VALUE)));
+
+    // The monitor's "toner changed".
+    WriteStatusValue(section, L"TonerRemain", L"80");
+    WriteStatusValue(section, L"TonerLow", L"0");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 1, 0);
+    EXPECT_TRUE(ShowsText(window, IDC_SD_TONER_VALUE, L"80%"));
+
+    // The monitor exits.
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, NotNeededClosesOnlyAWindowTheMonitorStarted)
+{
+    struct Case {
+        const wchar_t* runModeAtStart;
+        const wchar_t* runModeAtClose;  // the user may bring the window forward meanwhile
+        bool closes;
+    };
+    const Case cases[] = {
+        {L"0", L"0", true}, {L"1", L"1", false}, {L"0", L"1", false}, {L"1", L"0", true},
+    };
+    const std::wstring printer = Printer(L"run mode");
+    const std::wstring title = Title(printer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RunMode ") + (c.runModeAtStart[0] == L'0' ? "0" : "1") +
+                     " then " + (c.runModeAtClose[0] == L'0' ? "0" : "1"));
+        Prepare(printer, L"126", L"0", c.runModeAtStart);
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(title.c_str());
+        ASSERT_NE(window, nullptr);
+
+        WriteStatusValue(printer.c_str(), L"RunMode", c.runModeAtClose);
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 0, 0);
+        if (c.closes) {
+            EXPECT_TRUE(program.Ended());
+            continue;
+        }
+        // Posted messages are handled in order: once the update shows, the close request
+        // before it has been handled, and the window is still there.
+        WriteStatusValue(printer.c_str(), L"Status", L"128");
+        WriteStatusValue(printer.c_str(), L"ValueCode", L"128");
+        PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+        EXPECT_TRUE(ShowsText(window, IDC_SD_STATUS_TEXT, ModuleString(IDS_STATUS_READY)));
+        EXPECT_FALSE(program.Ended(0));
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        EXPECT_TRUE(program.Ended());
+    }
+}
+
+TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
+{
+    const std::wstring printer = Printer(L"check box");
+    Prepare(printer, L"8", L"1", L"0");
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr);
+    HWND box = GetDlgItem(window, IDC_SD_DONT_SHOW_AGAIN);
+    ASSERT_NE(box, nullptr);
+
+    auto showDlgAgainBecomes = [&](int expected) {
+        for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
+            if (ReadStatusInt(printer.c_str(), L"ShowDlgAgain") == expected) {
+                return true;
+            }
+            Sleep(POLL_MS);
+        }
+        return false;
+    };
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(showDlgAgainBecomes(1));
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(showDlgAgainBecomes(0));
+
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, CloseButtonAndEscapeEndTheProgram)
+{
+    const std::wstring printer = Printer(L"closing");
+    Prepare(printer, L"2", L"2", L"1");
+    {
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        SendMessageW(GetDlgItem(window, IDC_SD_CLOSE), BM_CLICK, 0, 0);
+        EXPECT_TRUE(program.Ended());
+    }
+    {
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(program.Ended());
+    }
+}
+
+TEST_F(StatusDialogProgramTest, OneWindowPerPrinter)
+{
+    const std::wstring printer = Printer(L"one window");
+    const std::wstring title = Title(printer);
+    Prepare(printer, L"4", L"9", L"0");
+
+    // Two starts at once, as a slow start meets the monitor's next cycle.
+    DialogProcess first(L" " + printer);
+    DialogProcess second(L" " + printer);
+    HWND window = first.WaitForWindow(title.c_str());
+    ASSERT_NE(window, nullptr);
+    const HANDLE both[] = {first.Process(), second.Process()};
+    EXPECT_LT(WaitForMultipleObjects(2, both, FALSE, PROCESS_END_WAIT_MS), WAIT_OBJECT_0 + 2)
+        << "one of the two must end by itself";
+    EXPECT_EQ(CountWindows(title.c_str()), 1);
+
+    // A later start brings the window forward and ends.
+    DialogProcess third(L" " + printer);
+    EXPECT_TRUE(third.Ended());
+    EXPECT_EQ(CountWindows(title.c_str()), 1);
+
+    // Another printer gets a window of its own.
+    const std::wstring other = Printer(L"one window B");
+    Prepare(other, L"126", L"0", L"0");
+    DialogProcess fourth(L" " + other);
+    HWND otherWindow = fourth.WaitForWindow(Title(other).c_str());
+    EXPECT_NE(otherWindow, nullptr);
+    EXPECT_EQ(CountWindows(title.c_str()), 1);
+
+    for (HWND w : {window, otherWindow}) {
+        if (w != nullptr) {
+            PostMessageW(w, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        }
+    }
+    EXPECT_TRUE(fourth.Ended());
+    EXPECT_TRUE(first.Ended() && second.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, EmptyParameterEndsWithoutWindow)
+{
+    for (const wchar_t* parameters : {L"", L" "}) {
+        DialogProcess program(parameters);
+        ASSERT_TRUE(program.Started());
+        EXPECT_TRUE(program.Ended()) << "a program without a printer must end at once";
+    }
+}
+
+TEST_F(StatusDialogProgramTest, UnknownPrinterWithOverlongNameShowsOfflineUnderACutTitle)
+{
+    // Never written: the status file has no section for it.
+    const std::wstring printer = Printer(L"never seen ") + std::wstring(250, L'x');
+    const std::wstring title = Title(printer);
+    ASSERT_EQ(title.size(), static_cast<size_t>(SHOW_DLG_TITLE_CAPACITY - 1));
+
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(title.c_str());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_OFFLINE));
+    EXPECT_EQ(TextOf(window, IDC_SD_TONER_VALUE), ModuleString(IDS_SD_NOT_KNOWN));
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+}  // namespace
