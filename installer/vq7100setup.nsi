@@ -2,7 +2,7 @@
 ;
 ; Built by CMake (installer/CMakeLists.txt), which defines PRODUCT_NAME, PRODUCT_COMPANY,
 ; PRODUCT_COPYRIGHT, PRODUCT_VERSION, SETTINGS_KEY (from the program's own headers), DIST_DIR
-; and OUTFILE; WITH_STATUS_DIALOG when the build made vq7100sd.exe.
+; and OUTFILE.
 ;
 ; Command line, besides the usual /S (silent) and /D=folder:
 ;   /LANGUAGE=name   the monitor's language, one of the "Language" names below (German,
@@ -226,9 +226,7 @@ Section "Install"
 
   SetOutPath "$INSTDIR"
   File "${DIST_DIR}/vq7100sm.exe"
-!ifdef WITH_STATUS_DIALOG
   File "${DIST_DIR}/vq7100sd.exe"
-!endif
   File "${DIST_DIR}/vq7100probe.exe"
   File "${DIST_DIR}/vq7100smzhcn.dll"
   File "${DIST_DIR}/vq7100smzhtw.dll"

@@ -17,7 +17,7 @@
 
 namespace {
 
-const wchar_t* const kPrograms[] = {L"vq7100sm.exe", L"vq7100probe.exe"};
+const wchar_t* const kPrograms[] = {L"vq7100sm.exe", L"vq7100sd.exe", L"vq7100probe.exe"};
 
 std::wstring DistPath(const std::wstring& fileName)
 {
