@@ -307,6 +307,31 @@ TEST_F(InstallerTest, SecondSilentInstallEndsTheRunningMonitorAndLeavesExactlyOn
     EXPECT_EQ(MonitorProcessCount(), 1);
 }
 
+TEST_F(InstallerTest, SecondSilentInstallEndsAStatusDialogProgramLeftWithoutItsMonitor)
+{
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+    const std::wstring program = InstallFolder() + L"\\vq7100sd.exe";
+    std::wstring commandLine = L"\"" + program + L"\" \"Velmar Q7100\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &started));
+    KernelHandle statusDialog(started.hProcess);
+    KernelHandle statusDialogThread(started.hThread);
+    HWND window = nullptr;
+    for (DWORD waited = 0; window == nullptr && waited < kWindowTimeoutMs; waited += kPollMs) {
+        Sleep(kPollMs);
+        window = FindWindowW(L"ShowDlg", nullptr);
+    }
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+
+    EXPECT_EQ(WaitForSingleObject(statusDialog.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
+}
+
 TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
 {
     ASSERT_EQ(RunSetup(L"/S"), 0);
