@@ -7,24 +7,43 @@
 #include "app/Messages.h"
 #include "app/resource_ids.h"
 #include "framework/Handles.h"
+#include "monitor/CStatusMonitorDlg.h"
+#include "query/Win32SpoolerApi.h"
+#include "statusfile/StatusFile.h"
+#include "transport/PrinterTransports.h"
+#include "transport/Win32UsbPlatform.h"
 
 namespace {
 
 using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT message, DWORD flag);
 constexpr DWORD MSGFLT_ADD_MESSAGE = 1;
 
-// Until the monitor window exists, its template is shown and closed at once, which proves
-// the module's main dialog can be created.
-INT_PTR CALLBACK EndAtOnce(HWND dialog, UINT message, WPARAM, LPARAM)
+}  // namespace
+
+const wchar_t* CommandLineArguments(const wchar_t* commandLine)
 {
-    if (message == WM_INITDIALOG) {
-        EndDialog(dialog, IDOK);
-        return TRUE;
+    const wchar_t* p = commandLine;
+    if (*p == L'"') {
+        for (++p; *p != L'\0' && *p != L'"'; ++p) {
+        }
+        if (*p == L'"') {
+            ++p;
+        }
+    } else {
+        while (*p != L'\0' && *p != L' ' && *p != L'\t') {
+            ++p;
+        }
     }
-    return FALSE;
+    while (*p == L' ' || *p == L'\t') {
+        ++p;
+    }
+    return p;
 }
 
-}  // namespace
+void RegisterMonitorWindowClass()
+{
+    RegisterDialogClass(CStatusMonitorApp::kWindowClass);
+}
 
 void AllowShowMessage()
 {
@@ -71,7 +90,7 @@ BOOL CStatusMonitorApp::InitInstance()
         return FALSE;
     }
 
-    RegisterDialogClass(kWindowClass);
+    RegisterMonitorWindowClass();
 
     DWORD size = COMPUTER_NAME_CAPACITY;
     if (!GetComputerNameW(m_szComputerName, &size)) {
@@ -94,8 +113,24 @@ void CStatusMonitorApp::ShowFailureMessage()
 
 void CStatusMonitorApp::RunMainWindow()
 {
-    DialogBoxParamW(g_hLanguageModule, MAKEINTRESOURCEW(IDD_STATUS_MONITOR), nullptr,
-                    &EndAtOnce, 0);
+    Win32SpoolerApi spooler;
+    Win32UsbPlatform usb;
+    PrinterTransports transports(usb, NetworkExchangeOptions::FromSettings());
+    MonitorPlatform platform = {spooler,          transports,
+                                usb,              Win32TrayShell(),
+                                Win32NotificationAreaPlatform(), &BuildStatusFilePath};
+    bool workerEnded = false;
+    {
+        CStatusMonitorDlg monitor(platform, CommandLineArguments(GetCommandLineW()),
+                                  m_szComputerName);
+        monitor.DoModal();
+        workerEnded = monitor.WorkerEnded();
+    }
+    if (!workerEnded) {
+        // The worker is still in a cycle and uses the language module and the objects above:
+        // the process ends here, taking the thread with it.
+        ExitProcess(0);
+    }
     FreeLibrary(g_hLanguageModule);
     g_hLanguageModule = nullptr;
 }

@@ -33,5 +33,13 @@ private:
     wchar_t m_szComputerName[COMPUTER_NAME_CAPACITY] = L"";
 };
 
+// The command line without the program's name and the blanks after it, as the program's
+// entry point is given it.
+const wchar_t* CommandLineArguments(const wchar_t* commandLine);
+
+// Registers the monitor window's class "StatusMonitor", which its template names: the
+// attributes of the system's dialog class under the new name.
+void RegisterMonitorWindowClass();
+
 // Lets processes of a lower integrity level send the "show the monitor" message.
 void AllowShowMessage();

@@ -163,7 +163,15 @@ void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
     m_currentBitmap.Reset();
     m_currentBitmap.Reset(LoadModuleBitmap(m_nDrawnId));
     if (m_currentBitmap) {
+        // In a right-to-left dialog the button's context is mirrored; the picture keeps its
+        // own orientation (a check mark stays a check mark), so it is drawn left to right
+        // over the whole button.
+        const DWORD layout = GetLayout(item->hDC);
+        if (layout & LAYOUT_RTL) {
+            SetLayout(item->hDC, 0);
+        }
         DrawColourKeyed(item->hDC, m_currentBitmap.Get(), width, height);
+        SetLayout(item->hDC, layout);
     } else {
         DrawPlainFace(*item);
     }

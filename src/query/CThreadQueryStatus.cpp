@@ -123,8 +123,30 @@ CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exc
 
 CThreadQueryStatus::~CThreadQueryStatus()
 {
-    // A cycle may still run on the thread; it must end before the members go.
+    // A cycle may still run on the thread; it must end before the members go. The window
+    // (and with it every message about the undelivered records) is gone by now.
     StopAndWait(INFINITE);
+    ReleaseRecords(m_pUndelivered);
+}
+
+void CThreadQueryStatus::HandOverRecords(PrinterStatusRecord* records, DWORD count)
+{
+    if (!PostMessageW(GetMainWnd(), WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(records),
+                      static_cast<LPARAM>(count))) {
+        m_pUndelivered = records;
+        m_undeliveredCount = count;
+    }
+}
+
+bool CThreadQueryStatus::RetryUndeliveredRecords()
+{
+    if (m_pUndelivered == nullptr) {
+        return true;
+    }
+    PrinterStatusRecord* records = m_pUndelivered;
+    m_pUndelivered = nullptr;
+    HandOverRecords(records, m_undeliveredCount);
+    return m_pUndelivered == nullptr;
 }
 
 const ThreadMessageMap* CThreadQueryStatus::GetMessageMap() const
@@ -145,6 +167,11 @@ BOOL CThreadQueryStatus::InitInstance()
 void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 {
     DropWaitingRequests();
+    // While the window cannot take the last cycle's records, a new cycle would only pile up
+    // more that it cannot take either.
+    if (!RetryUndeliveredRecords()) {
+        return;
+    }
 
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
@@ -177,7 +204,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     DWORD portCount = 0;
     m_spooler.EnumPorts(nullptr, 0, &portsNeeded, &portCount);
     if (portsNeeded == 0) {
-        PostMessageW(GetMainWnd(), WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(records.release()), 0);
+        HandOverRecords(records.release(), 0);
         return;
     }
     ByteBuffer portBuffer = AllocateBytes(portsNeeded);
@@ -200,8 +227,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 
     portBuffer.reset();
     printerBuffer.reset();
-    PostMessageW(GetMainWnd(), WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(records.release()),
-                 static_cast<LPARAM>(filled));
+    HandOverRecords(records.release(), filled);
 }
 
 void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports,

@@ -47,7 +47,14 @@ private:
                       PrinterStatusRecord& record);
     void QueryPrinterAddress(PrinterStatusRecord& record);
     int AttentionFlag(const PrinterStatusRecord& record, DWORD jobCount) const;
+    // Hands a cycle's records to the window. When the post fails the records stay here:
+    // results of them may still wait in the window's queue, so they cannot be released yet.
+    void HandOverRecords(PrinterStatusRecord* records, DWORD count);
+    bool RetryUndeliveredRecords();
 
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;
+    // A cycle's records whose WM_UPDATE_TRAY could not be posted, with their count.
+    PrinterStatusRecord* m_pUndelivered = nullptr;
+    DWORD m_undeliveredCount = 0;
 };

@@ -83,21 +83,22 @@ TEST(StartUpTest, MissingModuleShowsTheFailureMessageAndNothingElse)
     EXPECT_EQ(g_hLanguageModule, nullptr);
 }
 
-// The real program with its real module: shows the monitor window's template and ends.
-TEST(StartUpTest, MonitorProgramStartsAndEnds)
+TEST(StartUpTest, CommandLineArgumentsFollowTheProgramName)
 {
-    std::wstring command = L"\"" + std::wstring(DIST_DIR_WIN) + L"\\vq7100sm.exe\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process));
-    KernelHandle processHandle(process.hProcess);
-    KernelHandle threadHandle(process.hThread);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    struct Case {
+        const wchar_t* commandLine;
+        const wchar_t* arguments;
+    };
+    const Case cases[] = {
+        {L"vq7100sm.exe -GS1941", L"-GS1941"},
+        {L"\"C:\\Program Files\\Velmar\\vq7100sm.exe\" -GS1941", L"-GS1941"},
+        {L"\"C:\\a b\\vq7100sm.exe\"  -GS1941 ", L"-GS1941 "},
+        {L"vq7100sm.exe", L""},
+        {L"\"vq7100sm.exe\"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(CommandLineArguments(c.commandLine), c.arguments);
+    }
 }
 
 }  // namespace

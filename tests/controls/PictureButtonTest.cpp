@@ -49,9 +49,9 @@ public:
     static const WndMessageMap kMessageMap;
     int clicks = 0;
 
-    bool Create()
+    bool Create(DWORD exStyle = 0)
     {
-        if (!CreateEx(0, L"", WS_POPUP | WS_VISIBLE, 200, 200, 120, 60, nullptr, nullptr)) {
+        if (!CreateEx(exStyle, L"", WS_POPUP | WS_VISIBLE, 200, 200, 120, 60, nullptr, nullptr)) {
             return false;
         }
         return CreateWindowExW(0, L"BUTTON", L"Press", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10,
@@ -117,10 +117,10 @@ public:
         PumpWindowMessages();
     }
 
-    bool Create()
+    bool Create(DWORD exStyle = 0)
     {
         ParkCursor();
-        if (!host.Create() || !button.SubclassDlgItem(kButtonId, &host)) {
+        if (!host.Create(exStyle) || !button.SubclassDlgItem(kButtonId, &host)) {
             return false;
         }
         SetForegroundWindow(host.m_hWnd);
@@ -301,6 +301,18 @@ TEST_F(PictureButtonTest, MissingFaceDrawsAPlainButtonNotTheLastFace)
     EXPECT_NE(plain, FacePixel(kNormal, 10, 5));
     EXPECT_NE(plain, FacePixel(kHover, 10, 5));
     EXPECT_NE(plain, kBackground) << "a face is drawn";
+}
+
+TEST(PictureButtonRightToLeftTest, MirroredDialogKeepsThePicturesOrientation)
+{
+    LoadedLanguageModule module(BesideTestProgram(L"picture_button.dll"));
+    Scene mirrored;
+    ASSERT_TRUE(mirrored.Create(WS_EX_LAYOUTRTL));
+    mirrored.button.SetBitmaps(kNormal, kPressed, kHover);
+    // The button's own device context is mirrored too: its x 0 is the rightmost pixel on the
+    // screen, where the face's right column (black) belongs.
+    EXPECT_EQ(mirrored.PaintedPixel(0, 2), FacePixel(kNormal, kFaceWidth - 1, 2));
+    EXPECT_EQ(mirrored.PaintedPixel(kFaceWidth - 3, 2), FacePixel(kNormal, 2, 2));
 }
 
 }  // namespace

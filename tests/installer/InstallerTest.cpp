@@ -1,5 +1,6 @@
 // The installer dist/vq7100setup.exe, run silently the way an administrator deploys it, in a
-// Wine prefix made anew for this program (fresh-prefix.sh), whose system language is German.
+// Wine prefix made anew for this program (run-in-fresh-prefix.sh), whose system language is
+// German.
 // Each test starts from a machine without the product and removes it again at its end.
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "app/SettingsKey.h"
 #include "app/resource_ids.h"
 #include "fixtures/FileVersion.h"
+#include "fixtures/PollUntil.h"
 #include "fixtures/RegistryValue.h"
 #include "framework/Handles.h"
 
@@ -29,7 +31,6 @@ const wchar_t kUninstallKey[] =
 
 constexpr DWORD kSetupTimeoutMs = 120000;
 constexpr DWORD kWindowTimeoutMs = 30000;
-constexpr DWORD kPollMs = 100;
 
 std::wstring ProgramFilesFolder()
 {
@@ -150,14 +151,14 @@ int MonitorProcessCount()
 // The first monitor window that shows up within the time limit, or null.
 HWND WaitForMonitorWindow()
 {
-    for (DWORD waited = 0; waited < kWindowTimeoutMs; waited += kPollMs) {
-        HWND window = FindWindowW(CStatusMonitorApp::kWindowClass, nullptr);
-        if (window != nullptr) {
-            return window;
-        }
-        Sleep(kPollMs);
-    }
-    return nullptr;
+    HWND window = nullptr;
+    PollUntil(
+        [&window] {
+            window = FindWindowW(CStatusMonitorApp::kWindowClass, nullptr);
+            return window != nullptr;
+        },
+        kWindowTimeoutMs);
+    return window;
 }
 
 // The process of a monitor window, opened so that its end can be seen.
@@ -195,14 +196,15 @@ int RunAndWait(const std::wstring& program, const std::wstring& arguments, bool 
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
 
-    for (DWORD waited = 0; andWhatItStarts && waited < kSetupTimeoutMs; waited += kPollMs) {
-        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-        if (!QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation,
-                                       &accounting, sizeof accounting, nullptr) ||
-            accounting.ActiveProcesses == 0) {
-            break;
-        }
-        Sleep(kPollMs);
+    if (andWhatItStarts) {
+        PollUntil(
+            [&job] {
+                JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+                return !QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation,
+                                                  &accounting, sizeof accounting, nullptr) ||
+                       accounting.ActiveProcesses == 0;
+            },
+            kSetupTimeoutMs);
     }
     return static_cast<int>(exitCode);
 }
@@ -319,12 +321,8 @@ TEST_F(InstallerTest, SecondSilentInstallEndsAStatusDialogProgramLeftWithoutItsM
                                nullptr, nullptr, &startup, &started));
     KernelHandle statusDialog(started.hProcess);
     KernelHandle statusDialogThread(started.hThread);
-    HWND window = nullptr;
-    for (DWORD waited = 0; window == nullptr && waited < kWindowTimeoutMs; waited += kPollMs) {
-        Sleep(kPollMs);
-        window = FindWindowW(L"ShowDlg", nullptr);
-    }
-    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PollUntil([] { return FindWindowW(L"ShowDlg", nullptr) != nullptr; },
+                          kWindowTimeoutMs));
 
     ASSERT_EQ(RunSetup(L"/S"), 0);
 

@@ -399,6 +399,32 @@ TEST_F(QueryCycleTest, CycleAsksForLocalAndConnectedQueuesAndComposesTexts)
     ASSERT_EQ(TrayCount(), 1);
 }
 
+// A batch whose WM_UPDATE_TRAY cannot be posted is kept (its results may still wait in the
+// window's queue) and handed over first when the window takes messages again; no cycle runs
+// in between.
+TEST_F(QueryCycleTest, UndeliveredBatchIsKeptAndHandedOverFirst)
+{
+    spooler.queues = {Queue(L"P", L"LPT1:")};
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    worker.SetMainWnd(gone);
+    worker.OnQueryStatus(0, 0);
+    spooler.lastEnumPrinterFlags = 0;
+    worker.OnQueryStatus(0, 0);
+    EXPECT_EQ(spooler.lastEnumPrinterFlags, 0u) << "no cycle while the batch is undelivered";
+
+    worker.SetMainWnd(sink.Handle());
+    spooler.queues = {Queue(L"Q", L"LPT1:")};
+    RunCycle();
+    const auto trays = sink.Of(WM_UPDATE_TRAY);
+    ASSERT_EQ(trays.size(), 2u);
+    EXPECT_STREQ(reinterpret_cast<PrinterStatusRecord*>(trays[0].wParam)[0].szPrinterName, L"P");
+    EXPECT_EQ(trays[0].lParam, 1);
+    EXPECT_STREQ(reinterpret_cast<PrinterStatusRecord*>(trays[1].wParam)[0].szPrinterName, L"Q");
+}
+
 // A cycle that outlasts the timer must not leave a backlog of requests behind it.
 TEST(QueryWorkerThreadTest, RequestsWaitingWhenACycleStartsAreDropped)
 {

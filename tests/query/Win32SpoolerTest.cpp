@@ -5,57 +5,13 @@
 #include "app/Messages.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/MessageSink.h"
+#include "fixtures/SpoolerQueue.h"
 #include "fixtures/TempStatusFile.h"
 #include "query/CThreadQueryStatus.h"
 #include "query/Win32SpoolerApi.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
-
-// A printer queue on the real spooler, removed again when the test ends.
-class SpoolerQueue {
-public:
-    SpoolerQueue(const std::wstring& name, const std::wstring& driver) : m_name(name)
-    {
-        DRIVER_INFO_3W info = {};
-        info.cVersion = 3;
-        info.pName = const_cast<wchar_t*>(driver.c_str());
-        info.pEnvironment = const_cast<wchar_t*>(L"Windows x64");
-        info.pDriverPath = const_cast<wchar_t*>(L"wineps.drv");
-        info.pDataFile = const_cast<wchar_t*>(L"generic.ppd");
-        info.pConfigFile = const_cast<wchar_t*>(L"wineps.drv");
-        AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES);
-
-        PRINTER_INFO_2W printer = {};
-        printer.pPrinterName = const_cast<wchar_t*>(m_name.c_str());
-        printer.pPortName = const_cast<wchar_t*>(L"FILE:");
-        printer.pDriverName = const_cast<wchar_t*>(driver.c_str());
-        printer.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
-        printer.pDatatype = const_cast<wchar_t*>(L"RAW");
-        HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
-        m_added = handle != nullptr;
-        if (m_added) {
-            ClosePrinter(handle);
-        }
-    }
-    ~SpoolerQueue()
-    {
-        HANDLE handle = nullptr;
-        PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-        if (m_added && OpenPrinterW(const_cast<wchar_t*>(m_name.c_str()), &handle, &access)) {
-            DeletePrinter(handle);
-            ClosePrinter(handle);
-        }
-    }
-    SpoolerQueue(const SpoolerQueue&) = delete;
-    SpoolerQueue& operator=(const SpoolerQueue&) = delete;
-
-    bool Added() const { return m_added; }
-
-private:
-    std::wstring m_name;
-    bool m_added = false;
-};
 
 TEST(Win32SpoolerTest, CycleReportsOnlyTheSupportedQueueOnItsFilePort)
 {

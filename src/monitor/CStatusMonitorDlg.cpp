@@ -1,0 +1,413 @@
+#include "monitor/CStatusMonitorDlg.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <new>
+
+#include "app/LanguageModule.h"
+#include "app/Messages.h"
+#include "app/resource_ids.h"
+#include "framework/CWinApp.h"
+#include "framework/GdiHandles.h"
+#include "framework/SelectObjectScope.h"
+#include "monitor/PrinterListRefresh.h"
+#include "monitor/StatusDialogProgram.h"
+#include "statusfile/StatusFile.h"
+#include "tray/NotificationArea.h"
+
+namespace {
+
+constexpr wchar_t HIDE_ARGUMENT[] = L"-GS1941";
+constexpr int TITLE_CAPACITY = 260;
+constexpr DWORD CLOSE_POLL_MS = 50;
+
+struct ListColumn {
+    UINT title;
+    int width;
+};
+const ListColumn kColumns[] = {{IDS_COLUMN_0, 155}, {IDS_COLUMN_1, 170}, {IDS_COLUMN_2, 95}};
+
+// Runs the messages that other threads and programs send to this thread (which would
+// otherwise wait for us) for up to timeoutMs; posted messages stay queued.
+void HandleSentMessages(DWORD timeoutMs)
+{
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+}  // namespace
+
+const WndMessageEntry CStatusMonitorDlg::kMessageEntries[] = {
+    ON_WND_MESSAGE(WM_CREATE, CStatusMonitorDlg, OnCreate),
+    ON_WND_MESSAGE(WM_PAINT, CStatusMonitorDlg, OnPaint),
+    ON_WND_MESSAGE(WM_QUERYDRAGICON, CStatusMonitorDlg, OnQueryDragIcon),
+    ON_WND_MESSAGE(WM_ERASEBKGND, CStatusMonitorDlg, OnEraseBackground),
+    ON_WND_MESSAGE(WM_CTLCOLORDLG, CStatusMonitorDlg, OnControlColour),
+    ON_WND_MESSAGE(WM_CTLCOLORSTATIC, CStatusMonitorDlg, OnControlColour),
+    ON_WND_MESSAGE(WM_CTLCOLORBTN, CStatusMonitorDlg, OnControlColour),
+    ON_WND_MESSAGE(WM_CTLCOLOREDIT, CStatusMonitorDlg, OnControlColour),
+    ON_WND_MESSAGE(WM_CTLCOLORLISTBOX, CStatusMonitorDlg, OnControlColour),
+    ON_WND_MESSAGE(WM_CTLCOLORSCROLLBAR, CStatusMonitorDlg, OnControlColour),
+    ON_WND_MESSAGE(WM_NCHITTEST, CStatusMonitorDlg, OnHitTest),
+    ON_WND_MESSAGE(WM_HELP, CStatusMonitorDlg, OnHelp),
+    ON_WND_MESSAGE(WM_TIMER, CStatusMonitorDlg, OnTimer),
+    ON_WND_MESSAGE(WM_CLOSE, CStatusMonitorDlg, OnClose),
+    ON_WND_COMMAND(IDC_HIDE_BUTTON, CStatusMonitorDlg, OnHideCommand),
+    ON_WND_COMMAND(IDC_HIDE_BUTTON_2, CStatusMonitorDlg, OnHideCommand),
+    ON_WND_COMMAND(IDC_ABOUT_BUTTON, CStatusMonitorDlg, OnAboutCommand),
+    ON_WND_COMMAND(ID_TRAY_ABOUT, CStatusMonitorDlg, OnAboutCommand),
+    ON_WND_COMMAND(ID_TRAY_SHOW, CStatusMonitorDlg, OnShowCommand),
+    ON_WND_COMMAND(ID_TRAY_OPEN_LINK, CStatusMonitorDlg, OnOpenLinkCommand),
+    ON_WND_COMMAND(ID_TRAY_EXIT, CStatusMonitorDlg, OnExitCommand),
+    ON_WND_COMMAND(ID_TRAY_DEVICE_INFO, CStatusMonitorDlg, OnDeviceInfoCommand),
+    ON_WND_COMMAND(ID_TRAY_STATUS_DIALOG, CStatusMonitorDlg, OnStatusDialogCommand),
+    ON_WND_MESSAGE(WM_UPDATE_TRAY, CStatusMonitorDlg, OnUpdateTray),
+    ON_WND_MESSAGE(WM_STATUS_RESULT, CStatusMonitorDlg, OnStatusResult),
+    ON_WND_MESSAGE(WM_OPEN_STATUS_DIALOG, CStatusMonitorDlg, OnOpenStatusDialogMessage),
+    // Acted on here rather than only in the pre-translation, so that a message loop that
+    // does not pre-translate (the tray menu's, another program's send) cannot lose them.
+    ON_WND_MESSAGE(WM_HIDE_MONITOR, CStatusMonitorDlg, OnHideMessage),
+    ON_WND_MESSAGE(WM_SHOW_MONITOR, CStatusMonitorDlg, OnShowMessage),
+    ON_WND_MESSAGE(WM_EXIT_MONITOR, CStatusMonitorDlg, OnExitMessage),
+    ON_WND_MESSAGE(WM_DESTROY, CStatusMonitorDlg, OnDestroy),
+};
+const WndMessageMap CStatusMonitorDlg::kMessageMap =
+    WND_MESSAGE_MAP(CDialog, CStatusMonitorDlg::kMessageEntries);
+
+const WndMessageMap* CStatusMonitorDlg::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+CStatusMonitorDlg::CStatusMonitorDlg(MonitorPlatform& platform, const wchar_t* arguments,
+                                     const wchar_t* computerName)
+    : CDialog(IDD_STATUS_MONITOR),
+      m_tray(platform.trayShell),
+      m_platform(platform),
+      m_pszArguments(arguments),
+      m_pszComputerName(computerName)
+{
+    m_hIcon = LoadIconW(g_hLanguageModule, MAKEINTRESOURCEW(IDI_MONITOR));
+    // A host window: initialisation hides it and only a show request makes it visible.
+    m_bShowWhenRun = false;
+}
+
+CStatusMonitorDlg::~CStatusMonitorDlg()
+{
+    if (m_hWnd != nullptr) {
+        DestroyWindow();
+    }
+    // A worker still here was in a cycle for the whole wait at WM_DESTROY: the process is
+    // about to end and takes the thread with it, while destroying the object would wait for
+    // the thread without a bound.
+    m_pWorker.release();
+}
+
+void CStatusMonitorDlg::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Control(dx, IDC_PRINTER_LIST, m_list);
+    DDX_Control(dx, IDC_ABOUT_BUTTON, m_aboutButton);
+    DDX_Control(dx, IDC_HIDE_BUTTON, m_hideButton);
+    DDX_Control(dx, IDC_HIDE_BUTTON_2, m_hideButton2);
+}
+
+bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (DefWindowProc(WM_CREATE, wParam, lParam) == -1) {
+        result = -1;
+        return true;
+    }
+    CWinApp::SetMainWindow(m_hWnd);
+    m_platform.buildStatusFilePath();
+
+    wchar_t title[TITLE_CAPACITY];
+    LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
+    SetWindowText(title);
+
+    HICON trayIcon = LoadIconW(g_hLanguageModule, MAKEINTRESOURCEW(IDI_TRAY_NORMAL));
+    if (!m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, title, trayIcon, IDR_TRAY_MENU)) {
+        result = -1;
+        return true;
+    }
+
+    const bool delayFirstCycle = wcscmp(m_pszArguments, HIDE_ARGUMENT) == 0;
+    if (delayFirstCycle) {
+        PostMessage(WM_HIDE_MONITOR);
+    }
+    // Without its worker the monitor cannot do its job: it ends as without a tray icon.
+    if (!StartWorker()) {
+        result = -1;
+        return true;
+    }
+    m_nTimer = SetTimer(m_hWnd, ID_QUERY_TIMER, QUERY_PERIOD_MS, nullptr);
+    if (!delayFirstCycle) {
+        m_pWorker->PostThreadMessage(WM_QUERY_STATUS, 0, 0);
+    }
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::StartWorker()
+{
+    std::unique_ptr<CThreadQueryStatus> worker(
+        new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange));
+    if (worker == nullptr) {
+        return false;
+    }
+    // Set before the thread runs: every post of the worker goes to this window.
+    worker->SetMainWnd(m_hWnd);
+    if (!worker->CreateThread()) {
+        return false;
+    }
+    m_pWorker = std::move(worker);
+    return true;
+}
+
+BOOL CStatusMonitorDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    m_hCtlBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+
+    m_hideButton.SetBitmaps(IDB_HIDE_BUTTON_NORMAL, IDB_HIDE_BUTTON_PRESSED,
+                            IDB_HIDE_BUTTON_HOVER);
+    m_aboutButton.SetBitmaps(IDB_ABOUT_BUTTON_NORMAL, IDB_ABOUT_BUTTON_PRESSED,
+                             IDB_ABOUT_BUTTON_HOVER);
+    m_hideButton2.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
+                             IDB_CLOSE_BUTTON_PRESSED_HOVER);
+
+    for (int i = 0; i < 3; ++i) {
+        wchar_t title[TITLE_CAPACITY];
+        LoadModuleString(kColumns[i].title, title, TITLE_CAPACITY);
+        m_list.InsertColumn(i, title, LVCFMT_LEFT, kColumns[i].width);
+    }
+    m_list.SetBkColor(RGB(255, 255, 255));
+
+    wchar_t title[TITLE_CAPACITY];
+    LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
+    SetDlgItemText(IDC_MONITOR_TITLE, title);
+
+    RECT rect;
+    GetWindowRect(&rect);
+    m_templateSize = {rect.right - rect.left, rect.bottom - rect.top};
+    MoveWindow(m_hWnd, 0, 0, 0, 0, TRUE);
+    ShowWindow(SW_HIDE);
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+    return TRUE;
+}
+
+BOOL CStatusMonitorDlg::PreTranslateMessage(MSG* msg)
+{
+    // No key may end or close the host window.
+    if (msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_SPACE)) {
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+bool CStatusMonitorDlg::OnPaint(WPARAM, LPARAM, LRESULT& result)
+{
+    if (!IsIconic(m_hWnd)) {
+        return false;
+    }
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(&client);
+    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnQueryDragIcon(WPARAM, LPARAM, LRESULT& result)
+{
+    result = reinterpret_cast<LRESULT>(m_hIcon);
+    return true;
+}
+
+bool CStatusMonitorDlg::OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result)
+{
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    BitmapHandle background(static_cast<HBITMAP>(
+        LoadImageW(g_hLanguageModule, MAKEINTRESOURCEW(IDB_MONITOR_BACKGROUND), IMAGE_BITMAP, 0,
+                   0, LR_DEFAULTCOLOR)));
+    if (background) {
+        BITMAP info = {};
+        GetObjectW(background.Get(), sizeof info, &info);
+        MemoryDC memory(CreateCompatibleDC(dc));
+        SelectObjectScope select(memory.Get(), background.Get());
+        RECT client;
+        GetClientRect(&client);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, info.bmWidth,
+                   info.bmHeight, SRCCOPY);
+    }
+    result = TRUE;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnControlColour(WPARAM wParam, LPARAM, LRESULT& result)
+{
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    result = reinterpret_cast<LRESULT>(m_hCtlBrush);
+    return true;
+}
+
+bool CStatusMonitorDlg::OnHitTest(WPARAM, LPARAM lParam, LRESULT& result)
+{
+    // The window is dragged by its body.
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    RECT client;
+    GetClientRect(&client);
+    MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (!PtInRect(&client, point)) {
+        return false;
+    }
+    result = HTCAPTION;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnHelp(WPARAM, LPARAM, LRESULT& result)
+{
+    result = TRUE;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnTimer(WPARAM wParam, LPARAM, LRESULT&)
+{
+    if (wParam == ID_QUERY_TIMER && m_pWorker != nullptr) {
+        m_pWorker->PostThreadMessage(WM_QUERY_STATUS, 0, 0);
+    }
+    return false;
+}
+
+bool CStatusMonitorDlg::OnClose(WPARAM, LPARAM, LRESULT& result)
+{
+    HideMonitor();
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnHideMessage(WPARAM, LPARAM, LRESULT& result)
+{
+    HideMonitor();
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnShowMessage(WPARAM, LPARAM, LRESULT& result)
+{
+    ShowMonitor();
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnExitMessage(WPARAM, LPARAM, LRESULT& result)
+{
+    ExitMonitor();
+    result = 0;
+    return true;
+}
+
+void CStatusMonitorDlg::HideMonitor()
+{
+    HideToNotificationArea(m_hWnd, m_platform.notificationArea);
+    m_nShown = 0;
+}
+
+void CStatusMonitorDlg::ShowMonitor()
+{
+    if (m_nShown == 0) {
+        GiveFirstShowItsSize();
+        ShowFromNotificationArea(m_hWnd, m_platform.notificationArea);
+    }
+    SetFocus();
+    m_nShown = 1;
+}
+
+void CStatusMonitorDlg::GiveFirstShowItsSize()
+{
+    // Initialisation shrank the window to nothing; later shows keep what the user made of it.
+    if (m_bShownBefore) {
+        return;
+    }
+    m_bShownBefore = true;
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + (work.right - work.left - m_templateSize.cx) / 2;
+    const int y = work.top + (work.bottom - work.top - m_templateSize.cy) / 2;
+    SetWindowPos(nullptr, x, y, m_templateSize.cx, m_templateSize.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CStatusMonitorDlg::ExitMonitor()
+{
+    if (m_nTimer != 0) {
+        KillTimer(m_hWnd, m_nTimer);
+        m_nTimer = 0;
+    }
+    if (m_pAboutDlg != nullptr && m_pAboutDlg->m_hWnd != nullptr) {
+        ::SendMessageW(m_pAboutDlg->m_hWnd, WM_COMMAND, IDOK, 0);
+    }
+    if (m_pMsgDlg != nullptr && m_pMsgDlg->m_hWnd != nullptr) {
+        ::SendMessageW(m_pMsgDlg->m_hWnd, WM_COMMAND, IDOK, 0);
+    }
+    CloseStatusDialogWindows();
+    DeleteFileW(g_szStatusFilePath);
+    EndDialog(IDCANCEL);
+}
+
+void CStatusMonitorDlg::CloseStatusDialogWindows()
+{
+    // A status dialog window that does not go must not keep the monitor from ending.
+    const ULONGLONG deadline = GetTickCount64() + EXIT_WAIT_MS;
+    for (HWND window; (window = FindWindowW(STATUS_DIALOG_CLASS, nullptr)) != nullptr;) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) {
+            break;
+        }
+        ::PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        HandleSentMessages(static_cast<DWORD>(std::min<ULONGLONG>(CLOSE_POLL_MS, deadline - now)));
+    }
+}
+
+bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
+{
+    DefWindowProc(WM_DESTROY, 0, 0);
+    if (m_nTimer != 0) {
+        KillTimer(m_hWnd, m_nTimer);
+        m_nTimer = 0;
+    }
+    StopWorker();
+    FreePrinterRows(m_list);
+    m_pAboutDlg.reset();
+    m_pMsgDlg.reset();
+    if (CWinApp::MainWindow() == m_hWnd) {
+        CWinApp::SetMainWindow(nullptr);
+    }
+    result = 0;
+    return true;
+}
+
+void CStatusMonitorDlg::StopWorker()
+{
+    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(EXIT_WAIT_MS)) {
+        return;
+    }
+    m_pWorker.reset();
+    // Batches that the worker handed over but this window will never see.
+    MSG msg;
+    while (PeekMessageW(&msg, m_hWnd, WM_UPDATE_TRAY, WM_UPDATE_TRAY, PM_REMOVE)) {
+        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(msg.wParam));
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "controls/CAboutDlg.h"
+#include "controls/CListCtrlLink.h"
+#include "controls/CMsgDlg.h"
+#include "controls/CPictureButton.h"
+#include "framework/CDialog.h"
+#include "query/CThreadQueryStatus.h"
+#include "tray/CSystemTray.h"
+#include "tray/NotificationAreaPlatform.h"
+#include "tray/TrayShell.h"
+#include "transport/UsbPlatform.h"
+
+struct PrinterStatusRecord;
+
+// What the monitor window works through: the spooler view and the exchanges for its worker,
+// the USB side for the device-information command, the shell for the tray icon, the shell's
+// layout for the hide and show animation, and the composing of the status file's path. The
+// product uses the real ones; tests replace them.
+struct MonitorPlatform {
+    SpoolerApi& spooler;
+    PrinterExchange& exchange;
+    UsbPlatform& usb;
+    TrayShell& trayShell;
+    NotificationAreaPlatform& notificationArea;
+    void (*buildStatusFilePath)();
+};
+
+constexpr UINT_PTR ID_QUERY_TIMER = 2001;
+constexpr UINT QUERY_PERIOD_MS = 2000;
+// How long the end of the monitor waits for status dialog windows to go and for the worker
+// to finish its cycle: a cycle takes far less.
+constexpr DWORD EXIT_WAIT_MS = 5000;
+
+// The application's main window: a host that is normally hidden. It owns the tray icon, starts
+// and paces the status worker, handles each status result and each cycle's batch, carries out
+// the tray menu's commands and ends the application through its exit sequence.
+class CStatusMonitorDlg : public CDialog {
+public:
+    // arguments: the command line after the program name ("-GS1941" delays the first cycle
+    // and hides the window once more); computerName: this computer's name, may be empty.
+    CStatusMonitorDlg(MonitorPlatform& platform, const wchar_t* arguments,
+                      const wchar_t* computerName);
+    ~CStatusMonitorDlg() override;
+
+    // False when the worker was still running after the exit wait: then nothing that it uses
+    // (the language module, the platform objects) may be released before the process ends.
+    bool WorkerEnded() const { return m_pWorker == nullptr; }
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // Operations that the tray menu commands and the messages share.
+    void HideMonitor();
+    void ShowMonitor();
+    void ExitMonitor();
+    void OpenStatusDialog(int row);
+
+    static const WndMessageMap kMessageMap;
+
+    // What other parts and tests reach.
+    CSystemTray m_tray;
+    CListCtrlLink m_list;
+    int m_nCurrentRow = 0;
+    int m_nShown = 0;
+    std::unique_ptr<CAboutDlg> m_pAboutDlg;
+    std::unique_ptr<CMsgDlg> m_pMsgDlg;
+    wchar_t m_szDeviceText[DEVICE_TEXT_CAPACITY] = {};
+
+protected:
+    const WndMessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+
+private:
+    // Lifecycle (CStatusMonitorDlg.cpp)
+    bool OnCreate(WPARAM, LPARAM, LRESULT& result);
+    bool OnPaint(WPARAM, LPARAM, LRESULT& result);
+    bool OnQueryDragIcon(WPARAM, LPARAM, LRESULT& result);
+    bool OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result);
+    bool OnControlColour(WPARAM wParam, LPARAM, LRESULT& result);
+    bool OnHitTest(WPARAM, LPARAM lParam, LRESULT& result);
+    bool OnHelp(WPARAM, LPARAM, LRESULT& result);
+    bool OnTimer(WPARAM wParam, LPARAM, LRESULT& result);
+    bool OnClose(WPARAM, LPARAM, LRESULT& result);
+    bool OnHideMessage(WPARAM, LPARAM, LRESULT& result);
+    bool OnShowMessage(WPARAM, LPARAM, LRESULT& result);
+    bool OnExitMessage(WPARAM, LPARAM, LRESULT& result);
+    bool OnDestroy(WPARAM, LPARAM, LRESULT& result);
+    bool StartWorker();
+    void StopWorker();
+    void CloseStatusDialogWindows();
+    void FreeRows();
+    void GiveFirstShowItsSize();
+
+    // Status results (StatusNotificationHandling.cpp)
+    bool OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnOpenStatusDialogMessage(WPARAM wParam, LPARAM, LRESULT& result);
+
+    // List refresh (PrinterListRefresh.cpp has the list side)
+    bool OnUpdateTray(WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Tray menu commands (TrayMenuCommands.cpp)
+    bool OnHideCommand(WPARAM, LPARAM, LRESULT& result);
+    bool OnShowCommand(WPARAM, LPARAM, LRESULT& result);
+    bool OnOpenLinkCommand(WPARAM, LPARAM, LRESULT& result);
+    bool OnAboutCommand(WPARAM, LPARAM, LRESULT& result);
+    bool OnExitCommand(WPARAM, LPARAM, LRESULT& result);
+    bool OnDeviceInfoCommand(WPARAM, LPARAM, LRESULT& result);
+    bool OnStatusDialogCommand(WPARAM, LPARAM, LRESULT& result);
+
+    static const WndMessageEntry kMessageEntries[];
+
+    MonitorPlatform& m_platform;
+    const wchar_t* m_pszArguments;
+    const wchar_t* m_pszComputerName;
+    HICON m_hIcon = nullptr;
+    HBRUSH m_hCtlBrush = nullptr;
+    CPictureButton m_aboutButton;
+    CPictureButton m_hideButton;
+    CPictureButton m_hideButton2;
+    std::unique_ptr<CThreadQueryStatus> m_pWorker;
+    UINT_PTR m_nTimer = 0;
+    // The template's size, kept from before initialisation shrinks the window; the first show
+    // gives it back.
+    SIZE m_templateSize = {};
+    bool m_bShownBefore = false;
+};

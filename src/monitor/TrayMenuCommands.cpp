@@ -1,0 +1,117 @@
+// The commands of the tray icon's menu and of the monitor window's buttons.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "app/LanguageModule.h"
+#include "app/resource_ids.h"
+#include "framework/BoundedCopy.h"
+#include "monitor/CStatusMonitorDlg.h"
+#include "statusfile/StatusFile.h"
+#include "transport/UsbStatusExchange.h"
+
+namespace {
+
+// Bytes of the device information block that hold the firmware version, in display order.
+constexpr size_t VERSION_BYTES[] = {152, 153, 154, 155};
+constexpr int LINK_CAPACITY = 260;
+
+// String 1126 followed by the four version bytes joined by ".".
+void ComposeDeviceText(const BYTE (&info)[USB_DEVICE_INFO_SIZE],
+                       wchar_t (&text)[DEVICE_TEXT_CAPACITY])
+{
+    LoadModuleString(IDS_VERSION_LABEL, text, DEVICE_TEXT_CAPACITY);
+    for (size_t i = 0; i < 4; ++i) {
+        wchar_t number[8];
+        swprintf(number, 8, i == 0 ? L"%u" : L".%u", static_cast<unsigned>(info[VERSION_BYTES[i]]));
+        BoundedAppend(text, number);
+    }
+}
+
+}  // namespace
+
+bool CStatusMonitorDlg::OnHideCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    HideMonitor();
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnShowCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    result = 0;
+    if (m_pAboutDlg != nullptr && m_pAboutDlg->m_hWnd != nullptr) {
+        // The about dialog's run keeps this window disabled, and a disabled window cannot be
+        // restored: the show follows once that run has ended.
+        ::SendMessageW(m_pAboutDlg->m_hWnd, WM_COMMAND, IDOK, 0);
+        PostMessage(WM_COMMAND, ID_TRAY_SHOW);
+        return true;
+    }
+    ShowMonitor();
+    return true;
+}
+
+bool CStatusMonitorDlg::OnOpenLinkCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    wchar_t link[LINK_CAPACITY];
+    LoadModuleString(IDS_SUPPORT_PAGE, link, LINK_CAPACITY);
+    ShellExecuteW(nullptr, L"open", link, nullptr, nullptr, SW_SHOWNORMAL);
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnAboutCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    result = 0;
+    if (m_pAboutDlg != nullptr) {
+        return true;
+    }
+    m_pAboutDlg.reset(new (std::nothrow) CAboutDlg());
+    if (m_pAboutDlg != nullptr) {
+        m_pAboutDlg->DoModal();
+        m_pAboutDlg.reset();
+    }
+    return true;
+}
+
+bool CStatusMonitorDlg::OnExitCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    ExitMonitor();
+    result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnDeviceInfoCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    result = 0;
+    wchar_t printer[PRINTER_NAME_CAPACITY] = L"";
+    if (m_nCurrentRow >= 0 && m_nCurrentRow < m_list.GetItemCount()) {
+        m_list.GetItemText(m_nCurrentRow, 0, printer, PRINTER_NAME_CAPACITY);
+    }
+    wchar_t port[PORT_NAME_KEY_CAPACITY];
+    ReadStatusText(printer, L"PortName", port, PORT_NAME_KEY_CAPACITY);
+    if (ReadStatusInt(printer, L"PortType") == PORT_USB) {
+        BYTE info[USB_DEVICE_INFO_SIZE] = {};
+        QueryUsbDeviceInfo(m_platform.usb, info, port);
+        ComposeDeviceText(info, m_szDeviceText);
+    }
+    // An open dialog keeps showing what it showed.
+    if (m_pMsgDlg != nullptr) {
+        return true;
+    }
+    m_pMsgDlg.reset(new (std::nothrow) CMsgDlg(m_szDeviceText));
+    if (m_pMsgDlg != nullptr) {
+        m_pMsgDlg->DoModal();
+        m_pMsgDlg.reset();
+        wmemset(m_szDeviceText, L'\0', DEVICE_TEXT_CAPACITY);
+    }
+    return true;
+}
+
+bool CStatusMonitorDlg::OnStatusDialogCommand(WPARAM, LPARAM, LRESULT& result)
+{
+    OpenStatusDialog(m_nCurrentRow);
+    result = 0;
+    return true;
+}

@@ -1,0 +1,608 @@
+// The monitor window as the program runs it, on real windows under Wine: made from the English
+// module's template, with a scripted spooler and USB side, a tray shell that records what the
+// icon is asked to show, and the shell's real layout with the animation recorded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CStatusMonitorApp.h"
+#include "app/LanguageModule.h"
+#include "app/Messages.h"
+#include "app/resource_ids.h"
+#include "controls/PrinterRowData.h"
+#include "fixtures/FakeExchange.h"
+#include "fixtures/FakeSpooler.h"
+#include "fixtures/FakeUsbPlatform.h"
+#include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/PollUntil.h"
+#include "fixtures/StandInLog.h"
+#include "fixtures/TempStatusFile.h"
+#include "fixtures/WindowPump.h"
+#include "fixtures/TestModule.h"
+#include "framework/CWinApp.h"
+#include "framework/GdiHandles.h"
+#include "monitor/CStatusMonitorDlg.h"
+#include "statusfile/StatusFile.h"
+#include "transport/UsbStatusExchange.h"
+
+namespace {
+
+constexpr DWORD WAIT_MS = 10000;
+
+class RecordingTrayShell : public TrayShell {
+public:
+    bool NotifyIcon(DWORD message, NOTIFYICONDATAW* data) override
+    {
+        if (message == NIM_MODIFY && (data->uFlags & NIF_ICON) != 0) {
+            images.push_back(data->hIcon);
+        }
+        messages.push_back(message);
+        return true;
+    }
+    std::vector<DWORD> messages;
+    std::vector<HICON> images;  // the image of every NIM_MODIFY that set one
+};
+
+// The shell's real layout, with the animation switched on and recorded instead of drawn.
+class RecordingNotificationArea : public NotificationAreaPlatform {
+public:
+    HWND FindTopLevelWindow(const wchar_t* className) override
+    {
+        return m_real.FindTopLevelWindow(className);
+    }
+    bool GetWindowRect(HWND hWnd, RECT* rect) override { return m_real.GetWindowRect(hWnd, rect); }
+    void GetClassName(HWND hWnd, wchar_t* name, int capacity) override
+    {
+        m_real.GetClassName(hWnd, name, capacity);
+    }
+    void ForEachDescendant(HWND parent, const std::function<bool(HWND)>& visit) override
+    {
+        m_real.ForEachDescendant(parent, visit);
+    }
+    bool QueryTaskbarPosition(APPBARDATA* data) override { return m_real.QueryTaskbarPosition(data); }
+    bool GetWorkArea(RECT* rect) override { return m_real.GetWorkArea(rect); }
+    bool MinimizeAnimationOn() override { return true; }
+    void AnimateCaption(HWND, const RECT& from, const RECT& to) override
+    {
+        animations.push_back({from, to});
+    }
+
+    std::vector<std::pair<RECT, RECT>> animations;
+
+private:
+    NotificationAreaPlatform& m_real = Win32NotificationAreaPlatform();
+};
+
+// Runs a piece of the test inside whatever message loop dispatches next: the way to look at
+// the monitor while one of its modal dialogs runs.
+class Probe {
+public:
+    Probe()
+    {
+        m_hWnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                 nullptr);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        m_previous = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Probe::Proc)));
+    }
+    ~Probe() { DestroyWindow(m_hWnd); }
+    void Post(std::function<void()> step)
+    {
+        m_steps.push_back(std::move(step));
+        PostMessageW(m_hWnd, WM_APP, m_steps.size() - 1, 0);
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<Probe*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+        if (message == WM_APP) {
+            self->m_steps[wParam]();
+            return 0;
+        }
+        return CallWindowProcW(self->m_previous, hWnd, message, wParam, lParam);
+    }
+    HWND m_hWnd;
+    WNDPROC m_previous;
+    std::vector<std::function<void()>> m_steps;
+};
+
+// The colour bits of an icon, to tell which resource an image was loaded from.
+std::vector<BYTE> IconBits(HICON icon)
+{
+    ICONINFO info = {};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) {
+        return {};
+    }
+    BitmapHandle colour(info.hbmColor);
+    BitmapHandle mask(info.hbmMask);
+    BITMAP bitmap = {};
+    GetObjectW(colour.Get(), sizeof bitmap, &bitmap);
+    std::vector<BYTE> bits(static_cast<size_t>(bitmap.bmWidthBytes) * bitmap.bmHeight);
+    GetBitmapBits(colour.Get(), static_cast<LONG>(bits.size()), bits.data());
+    return bits;
+}
+
+PrinterStatusRecord Record(const wchar_t* name, const wchar_t* port, BYTE status, BYTE code,
+                           const wchar_t* text = L"")
+{
+    PrinterStatusRecord record = {};
+    wcscpy(record.szPrinterName, name);
+    wcscpy(record.szPortName, port);
+    wcscpy(record.szStatusText, text);
+    record.byStatus = status;
+    record.byValueCode = code;
+    return record;
+}
+
+void KeepTemporaryPath() {}
+
+FakeQueue FiledQueue()
+{
+    FakeQueue queue;
+    queue.name = L"Filed";
+    queue.driver = L"Velmar Q7100 Series PCL6";
+    queue.port = L"FILE:";
+    return queue;
+}
+
+class MonitorWindowTest : public ::testing::Test {
+protected:
+    ~MonitorWindowTest() override
+    {
+        if (dialog != nullptr) {
+            dialog->DestroyWindow();
+        }
+        dialog.reset();
+        CWinApp::SetMainWindow(nullptr);
+    }
+
+    void Open(const wchar_t* arguments = L"")
+    {
+        RegisterMonitorWindowClass();
+        dialog = std::make_unique<CStatusMonitorDlg>(platform, arguments, computer);
+        ASSERT_TRUE(dialog->Create());
+        PumpWindowMessages();
+    }
+    std::wstring ModuleString(UINT id)
+    {
+        wchar_t text[256];
+        LoadModuleString(id, text, 256);
+        return text;
+    }
+    std::vector<BYTE> ModuleIconBits(UINT id)
+    {
+        IconHandle icon(static_cast<HICON>(
+            LoadImageW(module.Get(), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR)));
+        return IconBits(icon.Get());
+    }
+    void SendResult(const PrinterStatusRecord& record, int attention)
+    {
+        dialog->SendMessage(WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record), attention);
+    }
+    // A batch as the worker hands it over: a fresh array that the window releases.
+    void SendBatch(const std::vector<PrinterStatusRecord>& records)
+    {
+        PrinterStatusRecord* batch = CreateRecords(records.size());
+        std::copy(records.begin(), records.end(), batch);
+        dialog->SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
+                            static_cast<LPARAM>(records.size()));
+    }
+    std::wstring Cell(int row, int column)
+    {
+        wchar_t text[256] = L"";
+        dialog->m_list.GetItemText(row, column, text, 256);
+        return text;
+    }
+    PrinterRowData* RowData(int row)
+    {
+        return reinterpret_cast<PrinterRowData*>(dialog->m_list.GetItemData(row));
+    }
+    std::wstring StatusText(const wchar_t* section, const wchar_t* key)
+    {
+        wchar_t text[260] = L"";
+        ReadStatusText(section, key, text, 260);
+        return text;
+    }
+
+    LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
+    TempStatusFile file;
+    FakeSpooler spooler;
+    FakeExchange exchange;
+    FakeUsbPlatform usb;
+    RecordingTrayShell shell;
+    RecordingNotificationArea notificationArea;
+    MonitorPlatform platform{spooler, exchange, usb, shell, notificationArea, &KeepTemporaryPath};
+    wchar_t computer[16] = L"PC1";
+    std::unique_ptr<CStatusMonitorDlg> dialog;
+};
+
+// --- Lifecycle ------------------------------------------------------------------------------
+
+TEST_F(MonitorWindowTest, StartsHiddenWithTheTrayIconAndTheFirstCycleAtOnce)
+{
+    spooler.ports = {{L"FILE:", L"Local Port"}};
+    spooler.queues = {FiledQueue()};
+    Open();
+    EXPECT_EQ(CWinApp::MainWindow(), dialog->m_hWnd);
+    EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
+    RECT rect;
+    GetWindowRect(dialog->m_hWnd, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0);
+    EXPECT_NE(GetWindowLongPtrW(dialog->m_hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    EXPECT_EQ(GetWindowLongPtrW(dialog->m_hWnd, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    wchar_t title[128];
+    GetWindowTextW(dialog->m_hWnd, title, 128);
+    EXPECT_EQ(title, ModuleString(IDS_PRODUCT_TITLE));
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages[0], DWORD(NIM_ADD));
+    EXPECT_EQ(dialog->m_tray.IconData().uID, UINT(IDR_TRAY_MENU));
+    EXPECT_EQ(dialog->m_tray.IconData().uCallbackMessage, WM_TRAY_CALLBACK);
+    EXPECT_EQ(dialog->m_tray.IconData().szTip, ModuleString(IDS_PRODUCT_TITLE));
+
+    EXPECT_TRUE(PollUntil([&] { return dialog->m_list.GetItemCount() == 1; }, 1500))
+        << "the first cycle runs without waiting for the timer";
+    EXPECT_EQ(Cell(0, 0), L"Filed");
+    EXPECT_EQ(ReadStatusInt(L"Filed", L"Status"), STATUS_OFFLINE);
+}
+
+TEST_F(MonitorWindowTest, OnlyTheExactSwitchDelaysTheFirstCycle)
+{
+    spooler.ports = {{L"FILE:", L"Local Port"}};
+    spooler.queues = {FiledQueue()};
+    struct Case {
+        const wchar_t* arguments;
+        bool delayed;
+    };
+    const Case cases[] = {{L"-GS1941", true}, {L"-GS1941 ", false}, {L"-gs1941", false},
+                          {L"x -GS1941", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << std::string(c.arguments, c.arguments + wcslen(c.arguments)) << "\"");
+        DeleteFileW(file.Path());
+        Open(c.arguments);
+        const ULONGLONG opened = GetTickCount64();
+        ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(L"Filed", L"Status") != 0; }, 4000));
+        const ULONGLONG took = GetTickCount64() - opened;
+        if (c.delayed) {
+            EXPECT_GE(took, 1500u) << "the first cycle waits for the first tick";
+            EXPECT_EQ(notificationArea.animations.size(), 1u) << "the switch hides once more";
+        } else {
+            EXPECT_LT(took, 1500u);
+        }
+        dialog->DestroyWindow();
+        notificationArea.animations.clear();
+    }
+}
+
+TEST_F(MonitorWindowTest, FirstShowGivesTheWindowItsSizeAndLaterShowsKeepWhereTheUserLeftIt)
+{
+    Open();
+    dialog->PostMessage(WM_SHOW_MONITOR);
+    PumpWindowMessages();
+    EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(dialog->m_nShown, 1);
+    RECT rect;
+    GetWindowRect(dialog->m_hWnd, &rect);
+    EXPECT_GT(rect.right - rect.left, 400);
+    EXPECT_GT(rect.bottom - rect.top, 200);
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_EQ(notificationArea.animations.size(), 1u);
+
+    dialog->PostMessage(WM_SHOW_MONITOR);
+    PumpWindowMessages();
+    EXPECT_EQ(notificationArea.animations.size(), 1u) << "a shown window is not animated again";
+
+    SetWindowPos(dialog->m_hWnd, nullptr, 20, 30, 500, 300, SWP_NOZORDER);
+    dialog->PostMessage(WM_HIDE_MONITOR);
+    PumpWindowMessages();
+    EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(dialog->m_nShown, 0);
+    dialog->PostMessage(WM_SHOW_MONITOR);
+    PumpWindowMessages();
+    GetWindowRect(dialog->m_hWnd, &rect);
+    EXPECT_EQ(rect.left, 20);
+    EXPECT_EQ(rect.top, 30);
+    EXPECT_EQ(rect.right - rect.left, 500);
+    EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+}
+
+TEST_F(MonitorWindowTest, KeysDoNothingAndClosingOnlyHides)
+{
+    Open();
+    dialog->PostMessage(WM_SHOW_MONITOR);
+    PumpWindowMessages();
+    for (WPARAM key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) {
+        PostMessageW(dialog->m_list.m_hWnd, WM_KEYDOWN, key, 0);
+        PostMessageW(dialog->m_hWnd, WM_KEYDOWN, key, 0);
+        PumpWindowMessages();
+        EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd)) << "key " << key;
+    }
+    dialog->SendMessage(WM_CLOSE);
+    PumpWindowMessages();
+    EXPECT_NE(dialog->m_hWnd, nullptr);
+    EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(dialog->m_nShown, 0);
+    for (DWORD message : shell.messages) {
+        EXPECT_NE(message, DWORD(NIM_DELETE)) << "the tray icon stays";
+    }
+    for (UINT hide : {IDC_HIDE_BUTTON, IDC_HIDE_BUTTON_2}) {
+        dialog->PostMessage(WM_SHOW_MONITOR);
+        PumpWindowMessages();
+        dialog->SendMessage(WM_COMMAND, hide);
+        EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
+        EXPECT_EQ(dialog->m_nShown, 0);
+    }
+}
+
+// --- Status results -------------------------------------------------------------------------
+
+TEST_F(MonitorWindowTest, ResultsAreRecordedAndAChangeIntoAConditionSwitchesTheIcon)
+{
+    Open();
+    StandInLog log(ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX).c_str());
+    SendResult(Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
+    EXPECT_EQ(StatusText(L"Laser", L"Status"), L"128");
+    EXPECT_EQ(StatusText(L"Laser", L"ValueCode"), L"128");
+    EXPECT_EQ(StatusText(L"Laser", L"PortName"), L"USB001");
+    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"0");
+    EXPECT_TRUE(shell.images.empty());
+
+    WriteStatusValue(L"Laser", L"ShowDlgAgain", L"1");
+    SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_2, 1), 1);
+    EXPECT_EQ(StatusText(L"Laser", L"Status"), L"2");
+    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"0");
+    ASSERT_EQ(shell.images.size(), 1u);
+    EXPECT_EQ(IconBits(shell.images[0]), ModuleIconBits(IDI_TRAY_ERROR));
+
+    SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_2, 1), 1);
+    EXPECT_EQ(shell.images.size(), 1u) << "an unchanged result does not set the icon again";
+    EXPECT_TRUE(StatusText(L"Laser", L"RunMode").empty()) << "nobody's job: nothing started";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWindowExists)
+{
+    Open();
+    const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
+    StandInLog log(suffix.c_str());
+    const std::wstring name = L"Laser Q7100 on the 2nd floor " + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* printer = name.c_str();
+    WriteStatusValue(printer, L"JobOwner", computer);
+    const PrinterStatusRecord jam = Record(printer, L"USB001", STATUS_CONDITION_4, 5);
+    SendResult(jam, 1);
+    EXPECT_EQ(StatusText(printer, L"RunMode"), L"0");
+    ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS));
+    const std::wstring expected = BesideTestProgram(L"vq7100sd.exe");
+    const std::wstring line = log.LinesStarting(L"start ")[0];
+    EXPECT_NE(line.find(expected.substr(expected.find_last_of(L'\\'))), std::wstring::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - wcslen(printer) - 1), std::wstring(L" ") + printer);
+    ASSERT_NE(WaitForStatusDialogWindow(printer + suffix, WAIT_MS), nullptr);
+
+    SendResult(jam, 1);
+    SendResult(jam, 1);
+    PollUntil([] { return false; }, 500);
+    EXPECT_EQ(log.LinesStarting(L"start ").size(), 1u) << "its window exists: no second start";
+
+    WriteStatusValue(printer, L"TonerStatusChange", L"1");
+    SendResult(jam, 1);
+    EXPECT_TRUE(log.WaitForLine(L"update 1", WAIT_MS));
+    SendResult(Record(printer, L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
+    EXPECT_TRUE(log.WaitForLine(L"close 0", WAIT_MS));
+}
+
+// --- List refresh ---------------------------------------------------------------------------
+
+TEST_F(MonitorWindowTest, BatchRebuildsTheListOnlyWhenSomethingChanged)
+{
+    Open();
+    WriteStatusValue(L"Net", L"PortType", L"2");
+    SendBatch({});
+    EXPECT_EQ(dialog->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(shell.images.empty()) << "count 0 leaves list and icon alone";
+
+    const std::vector<PrinterStatusRecord> batch = {
+        Record(L"Net", L"10.0.0.7", STATUS_NO_ERROR, CODE_READY, L"Ready"),
+        Record(L"Filed", L"FILE:", STATUS_OFFLINE, 0, L"Offline")};
+    SendBatch(batch);
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
+    EXPECT_EQ(Cell(0, 0), L"Net");
+    EXPECT_EQ(Cell(0, 1), L"Ready");
+    EXPECT_EQ(Cell(0, 2), L"10.0.0.7");
+    EXPECT_EQ(Cell(1, 0), L"Filed");
+    PrinterRowData* net = RowData(0);
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->bLink, 1);
+    EXPECT_EQ(net->nPortType, 2);
+    EXPECT_STREQ(net->szPortName, L"10.0.0.7");
+    EXPECT_EQ(RowData(1)->bLink, 0);
+    ASSERT_EQ(shell.images.size(), 1u);
+    EXPECT_EQ(IconBits(shell.images[0]), ModuleIconBits(IDI_TRAY_NORMAL));
+
+    net->nPortType = 99;  // marks the row data: a rebuild would make new ones
+    SendBatch(batch);
+    EXPECT_EQ(RowData(0)->nPortType, 99) << "a matching batch leaves the rows";
+    EXPECT_EQ(shell.images.size(), 1u) << "and the icon";
+
+    SendBatch({Record(L"Net", L"10.0.0.7", STATUS_CONDITION_1, 3, L"Service call 003")});
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 1);
+    EXPECT_EQ(Cell(0, 1), L"Service call 003");
+    EXPECT_EQ(shell.images.size(), 1u) << "a batch with a condition leaves the icon";
+}
+
+TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyAndRebuildsEveryTime)
+{
+    Open();
+    const std::vector<PrinterStatusRecord> batch = {
+        Record(L"Net", L"10.0.0.7", STATUS_NO_ERROR, CODE_READY)};
+    SendBatch(batch);
+    EXPECT_EQ(Cell(0, 1), ModuleString(IDS_STATUS_BUSY));
+    EXPECT_STREQ(RowData(0)->szStatusText, L"");
+    RowData(0)->nPortType = 99;  // marks the row data: a rebuild makes new ones
+    SendBatch(batch);
+    EXPECT_EQ(RowData(0)->nPortType, 0) << "the raw empty text never matches the row";
+    EXPECT_EQ(shell.images.size(), 2u);
+}
+
+// --- Menu commands --------------------------------------------------------------------------
+
+int CountWindowsTitled(const std::wstring& title)
+{
+    int count = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, title.c_str()); w != nullptr;
+         w = FindWindowExW(nullptr, w, nullptr, title.c_str())) {
+        count += IsWindowVisible(w) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(MonitorWindowTest, AboutOpensOnceAndShowClosesIt)
+{
+    Open();
+    const std::wstring aboutTitle = ModuleString(IDS_ABOUT_TITLE);
+    Probe probe;
+    std::vector<int> aboutWindows;
+    std::vector<bool> aboutOpen;
+    auto look = [&] {
+        aboutWindows.push_back(CountWindowsTitled(aboutTitle));
+        aboutOpen.push_back(dialog->m_pAboutDlg != nullptr);
+    };
+    dialog->PostMessage(WM_COMMAND, ID_TRAY_ABOUT);
+    probe.Post(look);
+    dialog->PostMessage(WM_COMMAND, IDC_ABOUT_BUTTON);
+    probe.Post(look);
+    dialog->PostMessage(WM_COMMAND, ID_TRAY_SHOW);
+    ASSERT_TRUE(PollUntil([&] { return IsWindowVisible(dialog->m_hWnd) != FALSE; }, WAIT_MS));
+    EXPECT_EQ(aboutWindows, (std::vector<int>{1, 1}));
+    EXPECT_EQ(aboutOpen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(dialog->m_pAboutDlg, nullptr);
+    EXPECT_EQ(CountWindowsTitled(aboutTitle), 0);
+    EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+}
+
+class DeviceInfoTest : public MonitorWindowTest {
+protected:
+    // Opens the device information; inside its modal run, looks and then ends it with OK.
+    std::wstring RunDeviceInfo(std::wstring* textShown = nullptr)
+    {
+        Probe probe;
+        std::wstring during;
+        probe.Post([&] {
+            during = dialog->m_szDeviceText;
+            if (textShown != nullptr && dialog->m_pMsgDlg != nullptr) {
+                wchar_t text[256] = L"";
+                GetDlgItemTextW(dialog->m_pMsgDlg->m_hWnd, IDC_MESSAGE_TEXT, text, 256);
+                *textShown = text;
+            }
+            if (dialog->m_pMsgDlg != nullptr) {
+                ::SendMessageW(dialog->m_pMsgDlg->m_hWnd, WM_COMMAND, IDC_MESSAGE_OK, 0);
+            }
+        });
+        dialog->SendMessage(WM_COMMAND, ID_TRAY_DEVICE_INFO);
+        return during;
+    }
+    void OneRow(const wchar_t* name, const wchar_t* type, const wchar_t* port)
+    {
+        WriteStatusValue(name, L"PortType", type);
+        WriteStatusValue(name, L"PortName", port);
+        SendBatch({Record(name, port, STATUS_NO_ERROR, CODE_READY, L"Ready")});
+    }
+
+    const std::wstring kPath = L"\\\\?\\usb#vid_1234&pid_0001#1#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}";
+};
+
+TEST_F(DeviceInfoTest, UsbPrinterShowsItsFirmwareVersion)
+{
+    Open();
+    usb.interfaces = {FakeUsbInterface::Printer(kPath, 1)};
+    std::vector<BYTE> info(USB_DEVICE_INFO_SIZE, 0);
+    info[152] = 1;
+    info[153] = 20;
+    info[154] = 3;
+    info[155] = 255;
+    usb.devices[kPath].info = info;
+    OneRow(L"Laser", L"1", L"USB001");
+    std::wstring shown;
+    EXPECT_EQ(RunDeviceInfo(&shown), ModuleString(IDS_VERSION_LABEL) + L"1.20.3.255");
+    EXPECT_EQ(shown, ModuleString(IDS_VERSION_LABEL) + L"1.20.3.255");
+    EXPECT_EQ(dialog->m_pMsgDlg, nullptr);
+    EXPECT_STREQ(dialog->m_szDeviceText, L"") << "cleared when the dialog ends";
+
+    usb.devices.clear();
+    EXPECT_EQ(RunDeviceInfo(), ModuleString(IDS_VERSION_LABEL) + L"0.0.0.0")
+        << "a failed exchange shows zeros";
+}
+
+TEST_F(DeviceInfoTest, NetworkPrinterAndEmptyListOpenTheDialogWithoutAnExchange)
+{
+    Open();
+    usb.interfaces = {FakeUsbInterface::Printer(kPath, 1)};
+    EXPECT_EQ(RunDeviceInfo(), L"") << "empty list";
+    OneRow(L"Net", L"2", L"10.0.0.7");
+    std::wstring shown = L"?";
+    EXPECT_EQ(RunDeviceInfo(&shown), L"");
+    EXPECT_EQ(shown, L"");
+    EXPECT_TRUE(usb.requests.empty());
+    EXPECT_EQ(usb.deviceLists, 0);
+}
+
+TEST_F(DeviceInfoTest, SecondRequestWhileOpenReplacesTheTextButOpensNoSecondDialog)
+{
+    Open();
+    usb.interfaces = {FakeUsbInterface::Printer(kPath, 1)};
+    std::vector<BYTE> info(USB_DEVICE_INFO_SIZE, 0);
+    info[152] = 1;
+    usb.devices[kPath].info = info;
+    OneRow(L"Laser", L"1", L"USB001");
+
+    Probe probe;
+    CMsgDlg* first = nullptr;
+    std::wstring replaced;
+    std::wstring stillShown;
+    probe.Post([&] {
+        first = dialog->m_pMsgDlg.get();
+        usb.devices[kPath].info[152] = 9;
+        dialog->SendMessage(WM_COMMAND, ID_TRAY_DEVICE_INFO);
+        replaced = dialog->m_szDeviceText;
+        wchar_t text[256] = L"";
+        GetDlgItemTextW(first->m_hWnd, IDC_MESSAGE_TEXT, text, 256);
+        stillShown = text;
+        EXPECT_EQ(dialog->m_pMsgDlg.get(), first);
+        ::SendMessageW(first->m_hWnd, WM_COMMAND, IDC_MESSAGE_OK, 0);
+    });
+    dialog->SendMessage(WM_COMMAND, ID_TRAY_DEVICE_INFO);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(replaced, ModuleString(IDS_VERSION_LABEL) + L"9.0.0.0");
+    EXPECT_EQ(stillShown, ModuleString(IDS_VERSION_LABEL) + L"1.0.0.0");
+    EXPECT_EQ(usb.requests.size(), 2u);
+}
+
+TEST_F(MonitorWindowTest, StatusDialogCommandStartsOrBringsForwardTheFirstRowsProgram)
+{
+    Open();
+    const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
+    StandInLog log(suffix.c_str());
+    // Status dialog windows are found by title among all of the session's windows.
+    const std::wstring kPrinter = L"Monitor Test Laser " + std::to_wstring(GetCurrentProcessId());
+    WriteStatusValue(kPrinter.c_str(), L"ShowDlgAgain", L"1");
+    SendBatch({Record(kPrinter.c_str(), L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready"),
+               Record(L"Other", L"USB002", STATUS_NO_ERROR, CODE_READY, L"Ready")});
+    dialog->SendMessage(WM_COMMAND, ID_TRAY_STATUS_DIALOG);
+    EXPECT_EQ(StatusText(kPrinter.c_str(), L"RunMode"), L"1");
+    ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS)) << "ShowDlgAgain plays no part";
+    const std::wstring line = log.LinesStarting(L"start ")[0];
+    EXPECT_EQ(line.substr(line.size() - kPrinter.size() - 1), L" " + kPrinter);
+    ASSERT_NE(WaitForStatusDialogWindow(kPrinter + suffix, WAIT_MS), nullptr);
+
+    WriteStatusValue(kPrinter.c_str(), L"RunMode", L"0");
+    dialog->SendMessage(WM_OPEN_STATUS_DIALOG, 0);
+    EXPECT_EQ(StatusText(kPrinter.c_str(), L"RunMode"), L"1");
+    PollUntil([] { return false; }, 500);
+    EXPECT_EQ(log.LinesStarting(L"start ").size(), 1u) << "an open window is brought forward";
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/LanguageModule.h"
+#include "app/resource_ids.h"
+#include "fixtures/StandInLog.h"
+#include "fixtures/TestModule.h"
+#include "framework/Handles.h"
+#include "monitor/StatusDialogProgram.h"
+
+namespace {
+
+// The English module makes the window titles; the stand-in is vq7100sd.exe of the test folder.
+class StatusDialogProgramTest : public ::testing::Test {
+protected:
+    StatusDialogProgramTest()
+    {
+        LoadModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX, suffix, 64);
+    }
+
+    ModuleHandle module{LoadLibraryW((std::wstring(DIST_DIR_WIN) + L"\\vq7100smenus.dll").c_str())};
+    LanguageModuleScope scope{module.Get()};
+    wchar_t suffix[64] = L"";
+};
+
+// Splits "start <program> <parameter>" as the stand-in logged it.
+void SplitStartLine(const std::wstring& line, std::wstring& program, std::wstring& parameter)
+{
+    std::wstring rest = line.substr(6);
+    size_t end = 0;
+    if (!rest.empty() && rest[0] == L'"') {
+        end = rest.find(L'"', 1);
+        program = rest.substr(1, end - 1);
+        ++end;
+    } else {
+        end = rest.find(L' ');
+        program = rest.substr(0, end);
+    }
+    parameter = end < rest.size() ? rest.substr(end + 1) : std::wstring();
+}
+
+TEST_F(StatusDialogProgramTest, ProgramPathIsBesideTheRunningExecutable)
+{
+    wchar_t path[MAX_PATH];
+    StatusDialogProgramPath(path);
+    EXPECT_EQ(path, BesideTestProgram(L"vq7100sd.exe"));
+}
+
+TEST_F(StatusDialogProgramTest, StartPassesThePrinterNameAsTheWholeParameter)
+{
+    ASSERT_STREQ(suffix, L" - Printer Status");
+    StandInLog log(suffix);
+    const std::wstring printer = L"Office Q7100  2nd floor";
+    StartStatusDialogProgram(printer.c_str());
+    ASSERT_TRUE(log.WaitForLine(L"start ", 10000));
+    std::wstring program;
+    std::wstring parameter;
+    SplitStartLine(log.LinesStarting(L"start ")[0], program, parameter);
+    EXPECT_EQ(_wcsicmp(program.c_str(), BesideTestProgram(L"vq7100sd.exe").c_str()), 0) << program;
+    EXPECT_EQ(parameter, printer);
+
+    HWND window = WaitForStatusDialogWindow(printer + suffix, 10000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(FindStatusDialogWindow(printer.c_str()), window);
+    EXPECT_EQ(FindStatusDialogWindow(L"Office Q7100"), nullptr) << "the whole title must match";
+}
+
+TEST_F(StatusDialogProgramTest, TitleIsCutToItsCapacity)
+{
+    const std::wstring longName(300, L'N');
+    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
+    ComposeStatusDialogTitle(longName.c_str(), title);
+    EXPECT_EQ(wcslen(title), 259u);
+    ComposeStatusDialogTitle(L"P", title);
+    EXPECT_EQ(std::wstring(title), std::wstring(L"P") + suffix);
+}
+
+}  // namespace
