@@ -139,18 +139,28 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "vq7100setup.exe"
   ; replaced or removed. $R3 := 1 if such a window is still there afterwards, else 0.
   Function ${UN}EndProgramWindows
     StrCpy $R3 0
-    StrCpy $R4 0
+    StrCpy $R4 0 ; times the window in $R5 was told
+    StrCpy $R5 0
+    StrCpy $R6 0 ; times any window was told
     ${Do}
       FindWindow $0 $R0
       ${If} $0 = 0
         ${Break}
       ${EndIf}
-      ; A window that lives on after being told twice and waited for is not ending.
-      ${If} $R4 >= 2
+      ${If} $0 == $R5
+        IntOp $R4 $R4 + 1
+      ${Else}
+        StrCpy $R4 1
+        StrCpy $R5 $0
+      ${EndIf}
+      IntOp $R6 $R6 + 1
+      ; A window that lives on after being told twice and waited for is not ending; nor do
+      ; windows that keep coming.
+      ${If} $R4 > 2
+      ${OrIf} $R6 > 32
         StrCpy $R3 1
         ${Break}
       ${EndIf}
-      IntOp $R4 $R4 + 1
       System::Call "user32::GetWindowThreadProcessId(p r0, *i .r1) i"
       ; SYNCHRONIZE
       System::Call "kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r2"

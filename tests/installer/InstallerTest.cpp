@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
+#include "app/Messages.h"
 #include "app/ProductVersion.h"
 #include "app/SettingsKey.h"
 #include "app/resource_ids.h"
@@ -118,21 +119,32 @@ std::wstring TextOr(const wchar_t* keyPath, const wchar_t* name, const wchar_t* 
     return ReadText(keyPath, name, text) ? text : std::wstring(missing);
 }
 
-BOOL CALLBACK CollectMonitorWindow(HWND window, LPARAM result)
+struct WindowSearch {
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM search)
 {
+    auto* windows = reinterpret_cast<WindowSearch*>(search);
     wchar_t className[64] = L"";
     GetClassNameW(window, className, 64);
-    if (wcscmp(className, CStatusMonitorApp::kWindowClass) == 0) {
-        reinterpret_cast<std::vector<HWND>*>(result)->push_back(window);
+    if (wcscmp(className, windows->className) == 0) {
+        windows->found.push_back(window);
     }
     return TRUE;
 }
 
+std::vector<HWND> TopLevelWindows(const wchar_t* className)
+{
+    WindowSearch search = {className, {}};
+    EnumWindows(&CollectWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<HWND> MonitorWindows()
 {
-    std::vector<HWND> windows;
-    EnumWindows(&CollectMonitorWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
+    return TopLevelWindows(CStatusMonitorApp::kWindowClass);
 }
 
 int MonitorProcessCount()
@@ -309,25 +321,37 @@ TEST_F(InstallerTest, SecondSilentInstallEndsTheRunningMonitorAndLeavesExactlyOn
     EXPECT_EQ(MonitorProcessCount(), 1);
 }
 
-TEST_F(InstallerTest, SecondSilentInstallEndsAStatusDialogProgramLeftWithoutItsMonitor)
+TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutTheirMonitor)
 {
     ASSERT_EQ(RunSetup(L"/S"), 0);
+    HWND monitor = WaitForMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    KernelHandle monitorProcess = OpenMonitorProcess(monitor);
+    PostMessageW(monitor, WM_EXIT_MONITOR, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(monitorProcess.Get(), kWindowTimeoutMs), WAIT_OBJECT_0);
+
+    // One status dialog program per printer, more than the installer tells any one window.
     const std::wstring program = InstallFolder() + L"\\vq7100sd.exe";
-    std::wstring commandLine = L"\"" + program + L"\" \"Velmar Q7100\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                               nullptr, nullptr, &startup, &started));
-    KernelHandle statusDialog(started.hProcess);
-    KernelHandle statusDialogThread(started.hThread);
-    ASSERT_TRUE(PollUntil([] { return FindWindowW(L"ShowDlg", nullptr) != nullptr; },
+    std::vector<KernelHandle> statusDialogs;
+    for (const wchar_t* printer : {L"Velmar Q7100 A", L"Velmar Q7100 B", L"Velmar Q7100 C"}) {
+        std::wstring commandLine = L"\"" + program + L"\" \"" + printer + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, &startup, &started));
+        statusDialogs.emplace_back(started.hProcess);
+        CloseHandle(started.hThread);
+    }
+    ASSERT_TRUE(PollUntil([] { return TopLevelWindows(L"ShowDlg").size() == 3; },
                           kWindowTimeoutMs));
 
     ASSERT_EQ(RunSetup(L"/S"), 0);
 
-    EXPECT_EQ(WaitForSingleObject(statusDialog.Get(), 0), WAIT_OBJECT_0);
-    EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
+    for (const KernelHandle& statusDialog : statusDialogs) {
+        EXPECT_EQ(WaitForSingleObject(statusDialog.Get(), 0), WAIT_OBJECT_0);
+    }
+    EXPECT_TRUE(TopLevelWindows(L"ShowDlg").empty());
 }
 
 TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
