@@ -1,7 +1,6 @@
 // The installer dist/vq7100setup.exe, run silently the way an administrator deploys it, in a
 // Wine prefix made anew for this program (run-in-fresh-prefix.sh), whose system language is
-// German.
-// Each test starts from a machine without the product and removes it again at its end.
+// German. Each test starts on a machine without the product and removes it again at its end.
 
 #include <windows.h>
 #include <shlobj.h>
