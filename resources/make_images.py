@@ -318,7 +318,7 @@ def main():
 
     # The status dialog: its background, the state pictures in the title area and the toner
     # gauge's track and bars (the program fills the track from its leading edge).
-    background(390, 286, 72).save(os.path.join(OUT, "status_background.bmp"))
+    background(390, 286, 76).save(os.path.join(OUT, "status_background.bmp"))
     picture_key = (233, 238, 245)
     for kind in ("ready", "warning", "error", "offline"):
         state_picture(48, kind, picture_key).save(os.path.join(OUT, "state_%s.bmp" % kind))

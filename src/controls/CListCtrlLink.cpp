@@ -13,6 +13,9 @@ constexpr UINT kTextFlags = DT_END_ELLIPSIS | DT_NOPREFIX;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr int kCellTextCapacity = 260;
+// Room between a cell's edge and its text, so that neither the grid nor the focus rectangle
+// around a link touches the letters.
+constexpr int kTextInset = 2;
 
 int TextWidth(HDC dc, const wchar_t* text)
 {
@@ -23,6 +26,7 @@ int TextWidth(HDC dc, const wchar_t* text)
 
 void DrawCellText(HDC dc, const wchar_t* text, RECT cell)
 {
+    cell.left += kTextInset;
     DrawTextW(dc, text, -1, &cell, kTextFlags);
 }
 
@@ -92,7 +96,7 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
         const bool empty = IsRectEmpty(&cell) != FALSE;
         if (column >= 2) {
             // A cell narrower than its text stays empty rather than showing a part.
-            if (cell.right - cell.left >= TextWidth(dc, text)) {
+            if (cell.right - cell.left - kTextInset >= TextWidth(dc, text)) {
                 DrawCellText(dc, text, cell);
             }
         } else if (column == 1) {
@@ -122,7 +126,7 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
                 SetRectEmpty(&data->rcLink);
                 if (!empty) {
                     data->rcLink = cell;
-                    const int width = TextWidth(dc, text);
+                    const int width = kTextInset + TextWidth(dc, text) + kTextInset;
                     if (width < cell.right - cell.left) {
                         data->rcLink.right = cell.left + width;
                     }

@@ -40,6 +40,10 @@
 // Queued messages: a message loop of the framework (CDialog's modal run, CWinApp::Run) calls
 // PreTranslateTree, which offers the message to PreTranslateMessage of the target window's
 // object and then of each parent's object up to the top-level window; true consumes it.
+//
+// Names: SendMessage, PostMessage, SetWindowText, SetDlgItemText and DefWindowProc are also
+// the platform's macros; inside a member function, call the platform's own with :: and the
+// W suffix (::SendMessageW(hWnd, ...)), since the unqualified name finds the member.
 class CWnd;
 
 using WndHandler = bool (CWnd::*)(WPARAM, LPARAM, LRESULT&);

@@ -126,6 +126,9 @@ BOOL CShowDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_bRightToLeft = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    if (m_bRightToLeft) {
+        KeepCheckMarkUnmirrored();
+    }
     wchar_t title[SHOW_DLG_TITLE_CAPACITY];
     ComposeShowDlgTitle(m_szPrinterName, title);
     SetWindowText(title);
@@ -169,6 +172,17 @@ void CShowDlg::MakeBackgroundBrush()
     }
     // The brush keeps its own copy of the pattern.
     m_background.Reset(CreatePatternBrush(stretched.Get()));
+}
+
+void CShowDlg::KeepCheckMarkUnmirrored() const
+{
+    // A mirrored check box draws its check mark turned round. Unmirrored, with the box on
+    // the right of a right-aligned text read from the right, it looks as a right-to-left
+    // check box should; its place in the dialog stays mirrored.
+    HWND box = GetDlgItem(IDC_SD_DONT_SHOW_AGAIN);
+    const LONG_PTR exStyle = GetWindowLongPtrW(box, GWL_EXSTYLE);
+    SetWindowLongPtrW(box, GWL_EXSTYLE, (exStyle & ~WS_EX_LAYOUTRTL) | WS_EX_RTLREADING);
+    SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | BS_LEFTTEXT | BS_RIGHT);
 }
 
 void CShowDlg::MakeStatusFont()
@@ -271,6 +285,19 @@ void CShowDlg::AlignBackground(HDC dc, HWND child) const
     POINT origin = {0, 0};
     if (child != m_hWnd) {
         MapWindowPoints(child, m_hWnd, &origin, 1);
+    }
+    const LONG_PTR childLayout = GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_LAYOUTRTL;
+    if (childLayout != (GetExStyle() & WS_EX_LAYOUTRTL)) {
+        // The unmirrored check box of a mirrored dialog: its place counted on the screen
+        // from the dialog's client area (the borders are as wide on either side).
+        RECT dialogRect;
+        RECT childRect;
+        RECT client;
+        GetWindowRect(&dialogRect);
+        ::GetWindowRect(child, &childRect);
+        GetClientRect(&client);
+        const int border = (dialogRect.right - dialogRect.left - client.right) / 2;
+        origin.x = childRect.left - dialogRect.left - border;
     }
     SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
 }

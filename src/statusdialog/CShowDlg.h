@@ -36,6 +36,7 @@ private:
     void FillBackground(HDC dc, HWND child, const RECT& rect) const;
     void MakeBackgroundBrush();
     void MakeStatusFont();
+    void KeepCheckMarkUnmirrored() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);

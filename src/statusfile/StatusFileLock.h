@@ -17,8 +17,8 @@ extern const wchar_t STATUS_FILE_LOCK_NAME[];
 //
 // Taking it waits at most STATUS_FILE_LOCK_WAIT_MS; the caller then does without the file
 // (a write is dropped, a read gives the missing-key default, nothing is deleted). A lock left
-// by a writer that died is taken over: the profile functions write the file whole, so what
-// it left is a complete file.
+// by a writer that died is taken over: otherwise no program could use the file again until
+// the user logs off.
 class StatusFileLock {
 public:
     StatusFileLock();

@@ -39,14 +39,14 @@ bool StartsWithAsciiLetter(const char* text)
 }
 
 // The first IPv4 address of a host name, or of a dotted address text.
-bool ResolveV4(const char* address, in_addr& result)
+bool ResolveV4(ResolveAddressFn resolve, const char* address, in_addr& result)
 {
     if (StartsWithAsciiLetter(address)) {
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;
         AddrInfo found;
-        if (getaddrinfo(address, nullptr, &hints, found.Receive()) != 0 || !found) {
+        if (resolve(address, nullptr, &hints, found.Receive()) != 0 || !found) {
             return false;
         }
         result = reinterpret_cast<const sockaddr_in*>(found.Get()->ai_addr)->sin_addr;
@@ -119,7 +119,7 @@ bool NetworkStatusExchange::FetchV4(const wchar_t* address,
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
     destination.sin_port = htons(m_options.port);
-    if (!ResolveV4(ansi, destination.sin_addr)) {
+    if (!ResolveV4(m_options.resolve, ansi, destination.sin_addr)) {
         return false;
     }
     return Exchange(udp.Get(), reinterpret_cast<const sockaddr*>(&destination),
@@ -144,7 +144,7 @@ bool NetworkStatusExchange::FetchV6(const wchar_t* address,
     hints.ai_family = AF_INET6;
     hints.ai_socktype = SOCK_DGRAM;
     AddrInfo found;
-    if (getaddrinfo(ansi, service, &hints, found.Receive()) != 0 || !found) {
+    if (m_options.resolve(ansi, service, &hints, found.Receive()) != 0 || !found) {
         return false;
     }
     const addrinfo& first = *found.Get();

@@ -28,6 +28,7 @@ public:
     static const WndMessageMap kMessageMap;
     std::vector<WPARAM> opened;     // rows of WM_OPEN_STATUS_DIALOG
     int columnClicks = 0;
+    LPARAM nestedPress = 0;
     PrinterRowData rows[3] = {};
 
     bool Create(DWORD exStyle, HFONT font)
@@ -69,6 +70,12 @@ protected:
     bool OnOpen(WPARAM wParam, LPARAM, LRESULT&)
     {
         opened.push_back(wParam);
+        if (nestedPress != 0) {
+            // A second press reaches the list while this message is still being handled.
+            const LPARAM point = nestedPress;
+            nestedPress = 0;
+            list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+        }
         return true;
     }
     bool OnColumnClick(WPARAM, LPARAM, LRESULT&)
@@ -181,6 +188,17 @@ TEST_F(LinkListTest, OnlyAClickStrictlyInsideALinkOpensItsRow)
                   0u)
             << "a click never selects";
     }
+}
+
+TEST_F(LinkListTest, PressWhileTheParentHandlesALinkIsIgnored)
+{
+    const RECT& second = owner.rows[2].rcLink;
+    owner.nestedPress = MAKELPARAM(second.left + 3, RowMiddle(2));
+    Click(owner.rows[0].rcLink.left + 3, RowMiddle(0));
+    EXPECT_EQ(owner.opened, std::vector<WPARAM>{0});
+    EXPECT_EQ(FocusedRows(), std::vector<int>{0});
+    Click(second.left + 3, RowMiddle(2));
+    EXPECT_EQ(owner.opened, (std::vector<WPARAM>{0, 2})) << "afterwards presses count again";
 }
 
 TEST_F(LinkListTest, EnterAndSpaceOpenTheFocusedLinkRow)

@@ -393,4 +393,58 @@ TEST_F(DialogTest, MissingTemplateOrFailedCreationEndsTheRunAtOnce)
     EXPECT_EQ(failing.m_hWnd, nullptr);
 }
 
+// The monitor window's template names a class of its own (registered by the application as a
+// global copy of the dialog class): such a dialog is bound from its creation on as well.
+class OwnClassDialog : public CDialog {
+public:
+    OwnClassDialog() : CDialog(IDD_STATUS_MONITOR) { m_bShowWhenRun = false; }
+    bool sawCreate = false;
+    bool shownAfterInit = true;
+    static const WndMessageMap kMessageMap;
+
+protected:
+    const WndMessageMap* GetMessageMap() const override { return &kMessageMap; }
+    static const WndMessageEntry kMessageEntries[];
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        ::PostMessageW(m_hWnd, WM_USER + 5, 0, 0);
+        return TRUE;
+    }
+    bool OnCreate(WPARAM, LPARAM, LRESULT&)
+    {
+        sawCreate = true;
+        return false;
+    }
+    bool OnPosted(WPARAM, LPARAM, LRESULT&)
+    {
+        shownAfterInit = IsWindowVisible(m_hWnd) != FALSE;
+        EndDialog(IDCANCEL);
+        return true;
+    }
+};
+const WndMessageEntry OwnClassDialog::kMessageEntries[] = {
+    ON_WND_MESSAGE(WM_CREATE, OwnClassDialog, OnCreate),
+    ON_WND_MESSAGE(WM_USER + 5, OwnClassDialog, OnPosted),
+};
+const WndMessageMap OwnClassDialog::kMessageMap =
+    WND_MESSAGE_MAP(CDialog, OwnClassDialog::kMessageEntries);
+
+TEST_F(DialogTest, DialogOfItsOwnClassIsBoundAndCanStayHidden)
+{
+    WNDCLASSEXW dialogClass = {};
+    dialogClass.cbSize = sizeof dialogClass;
+    ASSERT_TRUE(GetClassInfoExW(nullptr, L"#32770", &dialogClass));
+    dialogClass.lpszClassName = L"StatusMonitor";
+    dialogClass.hInstance = GetModuleHandleW(nullptr);
+    dialogClass.style |= CS_GLOBALCLASS;
+    RegisterClassExW(&dialogClass);
+
+    OwnClassDialog dialog;
+    ModalTimeout timeout(dialog, 10000);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dialog.sawCreate);
+    EXPECT_FALSE(dialog.shownAfterInit) << "m_bShowWhenRun cleared: the run does not show it";
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // monitor's messages. Every wait is bounded: a window that does not come or a process that
 // does not end fails the test instead of hanging it.
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +60,24 @@ public:
         }
     }
 
+    // Started as the monitor starts it: the shell's default verb on the program, the printer
+    // name as the whole parameter text, unquoted.
+    static DialogProcess ThroughTheShell(const std::wstring& printerName)
+    {
+        DialogProcess started;
+        SHELLEXECUTEINFOW execute = {};
+        execute.cbSize = sizeof execute;
+        execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+        execute.lpFile = kProgram.c_str();
+        execute.lpParameters = printerName.c_str();
+        execute.nShow = SW_SHOWNORMAL;
+        if (ShellExecuteExW(&execute)) {
+            started.m_process.Reset(execute.hProcess);
+        }
+        return started;
+    }
+
+    DialogProcess(DialogProcess&&) = default;
     ~DialogProcess()
     {
         if (m_process && !Ended(0)) {
@@ -88,6 +109,8 @@ public:
     }
 
 private:
+    DialogProcess() = default;
+
     KernelHandle m_process;
 };
 
@@ -113,17 +136,23 @@ int CountWindows(const wchar_t* title)
     return search.count;
 }
 
-// Polls what the window shows until it equals `expected` (a posted message is handled
-// some time after it was posted).
-bool ShowsText(HWND window, int id, const std::wstring& expected)
+// Polls until done() is true: the program handles a posted message, and sets one text after
+// another, some time after it was posted.
+template <typename Done>
+bool Eventually(Done done)
 {
     for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
-        if (TextOf(window, id) == expected) {
+        if (done()) {
             return true;
         }
         Sleep(POLL_MS);
     }
     return false;
+}
+
+bool ShowsText(HWND window, int id, const std::wstring& expected)
+{
+    return Eventually([&] { return TextOf(window, id) == expected; });
 }
 
 // The program reads the status file in the user's application data, as the monitor
@@ -203,10 +232,11 @@ TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
     WriteStatusValue(section, L"JobOwner", L"OTHER-PC");
     PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
     EXPECT_TRUE(ShowsText(window, IDC_SD_STATUS_TEXT, ModuleString(IDS_STATUS_PRINTING)));
-    EXPECT_EQ(TextOf(window, IDC_SD_PAPER_VALUE), L"10001");
-    EXPECT_EQ(TextOf(window, IDC_SD_JOB_VALUE),
-              L"OTHER-PC (" + ModuleString(IDS_SD_JOB_OTHER_COMPUTER) + L")");
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_SD_TRAY_VALUE)));
+    EXPECT_TRUE(ShowsText(window, IDC_SD_PAPER_VALUE, L"10001"));
+    EXPECT_TRUE(ShowsText(window, IDC_SD_JOB_VALUE,
+                          L"OTHER-PC (" + ModuleString(IDS_SD_JOB_OTHER_COMPUTER) + L")"));
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(GetDlgItem(window, IDC_SD_TRAY_VALUE)); }))
+        << "a tray warning of 0 is not shown";
 
     // The monitor's "toner changed".
     WriteStatusValue(section, L"TonerRemain", L"80");
@@ -215,6 +245,19 @@ TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
     EXPECT_TRUE(ShowsText(window, IDC_SD_TONER_VALUE, L"80%"));
 
     // The monitor exits.
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, StartedThroughTheShellFindsItsPrinter)
+{
+    const std::wstring printer = Printer(L"  through the shell");
+    Prepare(printer, L"8", L"1", L"0");
+    DialogProcess program = DialogProcess::ThroughTheShell(printer);
+    ASSERT_TRUE(program.Started());
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr) << "the shell's command line must give the whole printer name";
+    EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_FRONT_COVER_OPEN));
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
     EXPECT_TRUE(program.Ended());
 }
@@ -268,13 +311,7 @@ TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
     ASSERT_NE(box, nullptr);
 
     auto showDlgAgainBecomes = [&](int expected) {
-        for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
-            if (ReadStatusInt(printer.c_str(), L"ShowDlgAgain") == expected) {
-                return true;
-            }
-            Sleep(POLL_MS);
-        }
-        return false;
+        return Eventually([&] { return ReadStatusInt(printer.c_str(), L"ShowDlgAgain") == expected; });
     };
     SendMessageW(box, BM_CLICK, 0, 0);
     EXPECT_TRUE(showDlgAgainBecomes(1));

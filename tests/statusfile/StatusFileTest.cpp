@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <string>
 
 #include "fixtures/TempStatusFile.h"
@@ -136,11 +139,15 @@ TEST_F(WritePolicyTest, WriteThatNeverSucceedsGivesUpAfterTheReset)
 
 TEST(StatusFilePathTest, BuildsPathUnderApplicationDataAndCreatesFolders)
 {
+    // The user's roaming application-data folder as the platform reports it.
+    wchar_t* appData = nullptr;
+    ASSERT_EQ(S_OK, SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &appData));
+    const std::wstring expected = std::wstring(appData) + L"\\Velmar\\vq7100\\vq7100sm.dat";
+    CoTaskMemFree(appData);
+
     BuildStatusFilePath();
     const std::wstring path = g_szStatusFilePath;
-    const std::wstring tail = L"\\Velmar\\vq7100\\vq7100sm.dat";
-    ASSERT_GT(path.size(), tail.size());
-    EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+    EXPECT_EQ(path, expected);
     const std::wstring folder = path.substr(0, path.size() - 13);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);

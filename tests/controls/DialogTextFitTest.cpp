@@ -1,0 +1,49 @@
+// Every text of the about and message dialogs fits its control in every language module: a
+// text that needs more lines than its control has is cut off without any error.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LanguageModule.h"
+#include "app/resource_ids.h"
+#include "controls/CAboutDlg.h"
+#include "controls/CMsgDlg.h"
+#include "fixtures/DialogTextFit.h"
+#include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/WindowPump.h"
+#include "framework/BoundedCopy.h"
+
+namespace {
+
+const wchar_t* const kModules[] = {
+    L"vq7100smzhcn.dll", L"vq7100smzhtw.dll", L"vq7100smenus.dll", L"vq7100smru.dll",
+    L"vq7100smar.dll",   L"vq7100smfr.dll",   L"vq7100smit.dll",   L"vq7100smesmx.dll",
+    L"vq7100smde.dll",   L"vq7100smtr.dll",   L"vq7100smpl.dll",   L"vq7100smhe.dll",
+};
+
+TEST(DialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
+{
+    for (const wchar_t* file : kModules) {
+        LoadedLanguageModule module(DistFile(file));
+        ASSERT_NE(module.Get(), nullptr);
+        SCOPED_TRACE(Narrow({file}));
+
+        Measured<CAboutDlg> about({IDC_ABOUT_TEXT_1, IDC_ABOUT_VERSION, IDC_ABOUT_TEXT_3});
+        EXPECT_EQ(about.DoModal(), IDOK);
+        EXPECT_TRUE(about.cutOff.empty()) << Narrow(about.cutOff);
+
+        // The longest device text the monitor composes: the label and four three-digit parts.
+        wchar_t deviceText[DEVICE_TEXT_CAPACITY];
+        LoadModuleString(IDS_VERSION_LABEL, deviceText, DEVICE_TEXT_CAPACITY);
+        BoundedAppend(deviceText, L"255.255.255.255");
+        Measured<CMsgDlg> message({IDC_MESSAGE_TITLE, IDC_MESSAGE_TEXT}, deviceText);
+        EXPECT_EQ(message.DoModal(), IDOK);
+        EXPECT_TRUE(message.cutOff.empty()) << Narrow(message.cutOff);
+    }
+}
+
+}  // namespace

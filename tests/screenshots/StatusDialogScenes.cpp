@@ -1,0 +1,73 @@
+// The status dialog program's window in three states: ready, a paper jam during this
+// computer's job, and a printer that cannot be reached (no section in the status file).
+
+#include <windows.h>
+
+#include "ScreenshotScene.h"
+#include "app/DialogClass.h"
+#include "fixtures/TempStatusFile.h"
+#include "fixtures/WindowPump.h"
+#include "statusdialog/CShowDlg.h"
+#include "statusdialog/ShowDlgTitle.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+const wchar_t kPrinter[] = L"Velmar Q7100 Office";
+
+class StatusDialogScene : public ScreenshotTest {
+protected:
+    void SetUp() override
+    {
+        ScreenshotTest::SetUp();
+        RegisterDialogClass(SHOW_DLG_CLASS);
+        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+        GetComputerNameW(computerName, &size);
+    }
+
+    void Write(const wchar_t* key, const wchar_t* value) { WriteStatusValue(kPrinter, key, value); }
+
+    void Draw(const wchar_t* scene)
+    {
+        Pictured<CShowDlg> dialog(scene, kPrinter, computerName);
+        ModalTimeout timeout(dialog, 20000);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+
+    TempStatusFile file;
+    wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+};
+
+TEST_F(StatusDialogScene, Ready)
+{
+    Write(L"Status", L"128");
+    Write(L"ValueCode", L"128");
+    Write(L"TonerRemain", L"64");
+    Write(L"TonerLow", L"0");
+    Write(L"PaperNum", L"10000");
+    Write(L"TrayWarning", L"0");
+    Write(L"JobOwner", L"");
+    Write(L"PortName", L"192.168.10.25");
+    Draw(L"statusdialog-ready");
+}
+
+TEST_F(StatusDialogScene, PaperJamDuringThisComputersJob)
+{
+    Write(L"Status", L"4");
+    Write(L"ValueCode", L"5");
+    Write(L"TonerRemain", L"12");
+    Write(L"TonerLow", L"3");
+    Write(L"PaperNum", L"10482");
+    Write(L"TrayWarning", L"2");
+    Write(L"JobOwner", computerName);
+    Write(L"PortName", L"USB001");
+    Write(L"ShowDlgAgain", L"1");
+    Draw(L"statusdialog-paperjam");
+}
+
+TEST_F(StatusDialogScene, Offline)
+{
+    Draw(L"statusdialog-offline");
+}
+
+}  // namespace

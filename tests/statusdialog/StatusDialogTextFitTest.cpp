@@ -1,0 +1,60 @@
+// Every text of the status dialog fits its control in every language module, with the
+// longest values the status file can give it.
+
+#include <gtest/gtest.h>
+
+#include "app/DialogClass.h"
+#include "app/resource_ids.h"
+#include "fixtures/DialogTextFit.h"
+#include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/TempStatusFile.h"
+#include "statusdialog/CShowDlg.h"
+#include "statusdialog/ShowDlgTitle.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+const wchar_t* const kModules[] = {
+    L"vq7100smzhcn.dll", L"vq7100smzhtw.dll", L"vq7100smenus.dll", L"vq7100smru.dll",
+    L"vq7100smar.dll",   L"vq7100smfr.dll",   L"vq7100smit.dll",   L"vq7100smesmx.dll",
+    L"vq7100smde.dll",   L"vq7100smtr.dll",   L"vq7100smpl.dll",   L"vq7100smhe.dll",
+};
+
+const wchar_t kPrinter[] = L"Velmar Q7100 Series PCL6";
+
+// Status and value code of the longest status texts: a paper size mismatch at the manual
+// feed slot, and a service call.
+const wchar_t* const kStatuses[][2] = {{L"4", L"15"}, {L"1", L"255"}, {L"126", L"0"}};
+
+TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
+{
+    TempStatusFile file;
+    RegisterDialogClass(SHOW_DLG_CLASS);
+    // Toner at the top of the scale and low at the highest level, the largest counts, and
+    // a computer name of the longest the system gives.
+    WriteStatusValue(kPrinter, L"TonerRemain", L"100");
+    WriteStatusValue(kPrinter, L"TonerLow", L"15");
+    WriteStatusValue(kPrinter, L"PaperNum", L"65535");
+    WriteStatusValue(kPrinter, L"TrayWarning", L"15");
+    WriteStatusValue(kPrinter, L"JobOwner", L"DESKTOP-7Q2K9WX");
+    WriteStatusValue(kPrinter, L"PortName", L"192.168.100.200");
+    for (const wchar_t* fileName : kModules) {
+        LoadedLanguageModule module(DistFile(fileName));
+        ASSERT_NE(module.Get(), nullptr);
+        SCOPED_TRACE(Narrow({fileName}));
+        for (const auto& status : kStatuses) {
+            WriteStatusValue(kPrinter, L"Status", status[0]);
+            WriteStatusValue(kPrinter, L"ValueCode", status[1]);
+            Measured<CShowDlg> dialog(
+                {IDC_SD_PRINTER_NAME, IDC_SD_STATUS_TEXT, IDC_SD_TONER_LABEL, IDC_SD_TONER_VALUE,
+                 IDC_SD_PAPER_LABEL, IDC_SD_PAPER_VALUE, IDC_SD_JOB_LABEL, IDC_SD_JOB_VALUE,
+                 IDC_SD_PORT_LABEL, IDC_SD_PORT_VALUE, IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE,
+                 IDC_SD_DONT_SHOW_AGAIN},
+                kPrinter, L"SOME-OTHER-PC");
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+            EXPECT_TRUE(dialog.cutOff.empty()) << Narrow(dialog.cutOff);
+        }
+    }
+}
+
+}  // namespace
