@@ -24,6 +24,7 @@
 #include "fixtures/TestModule.h"
 #include "framework/CWinApp.h"
 #include "framework/GdiHandles.h"
+#include "framework/Handles.h"
 #include "monitor/CStatusMonitorDlg.h"
 #include "statusfile/StatusFile.h"
 #include "transport/UsbStatusExchange.h"
@@ -482,6 +483,30 @@ TEST_F(MonitorWindowTest, AboutOpensOnceAndShowClosesIt)
     EXPECT_EQ(dialog->m_pAboutDlg, nullptr);
     EXPECT_EQ(CountWindowsTitled(aboutTitle), 0);
     EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+}
+
+TEST_F(MonitorWindowTest, OpenLinkOpensTheSupportPageWithoutParameters)
+{
+    Open();
+    StandInLog log(L"");
+    // Only the support page comes from this module: it names the stand-in.
+    ModuleHandle links(LoadLibraryW(BesideTestProgram(L"open_link.dll").c_str()));
+    ASSERT_TRUE(links.IsValid());
+    {
+        LanguageModuleScope scope(links.Get());
+        dialog->SendMessage(WM_COMMAND, ID_TRAY_OPEN_LINK);
+    }
+    ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS));
+    // The command line is the program alone, quoted or not: no parameters.
+    std::wstring started = log.LinesStarting(L"start ")[0].substr(6);
+    while (!started.empty() && (started.back() == L' ' || started.back() == L'"')) {
+        started.pop_back();
+    }
+    if (!started.empty() && started.front() == L'"') {
+        started.erase(0, 1);
+    }
+    EXPECT_EQ(_wcsicmp(started.c_str(), BesideTestProgram(L"vq7100sd.exe").c_str()), 0)
+        << std::string(started.begin(), started.end());
 }
 
 class DeviceInfoTest : public MonitorWindowTest {
