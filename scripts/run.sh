@@ -59,8 +59,10 @@ echo "pictures: build/screenshots/run-monitor.png, build/screenshots/run-traymen
 
 if [ "$stay" = 1 ]; then
   echo "the monitor keeps running on display ${DISPLAY}; Ctrl+C ends it"
-  trap '$demo exit; wait "$monitor_pid"' INT TERM
+  # Ctrl+C reaches the whole process group; the polite exit request may find the display gone.
+  trap '$demo exit >/dev/null 2>&1 || true' INT TERM
   wait "$monitor_pid" || true
+  wait "$monitor_pid" 2>/dev/null || true
 else
   $demo exit
   wait "$monitor_pid" || true

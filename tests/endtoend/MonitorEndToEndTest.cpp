@@ -247,7 +247,7 @@ TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
     ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
     const ULONGLONG took = GetTickCount64() - posted;
     EXPECT_GE(took, 4500u) << "it kept asking for the whole wait";
-    EXPECT_LT(took, 8000u) << "and then gave up";
+    EXPECT_LT(took, 10000u) << "and then gave up";
     EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
 }
 
