@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProductVersion.h"
 #include "controls/CBitmapDialog.h"
 
 // The about dialog (template 104): the module's texts, the fixed version "7.1.3.1" and two
@@ -9,7 +10,7 @@ class CAboutDlg : public CBitmapDialog {
 public:
     CAboutDlg();
 
-    static constexpr const wchar_t* kVersion = L"7.1.3.1";
+    static constexpr const wchar_t* kVersion = PRODUCT_VERSION_WTEXT;
     static const WndMessageMap kMessageMap;
 
 protected:

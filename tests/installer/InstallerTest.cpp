@@ -1,0 +1,415 @@
+// The installer dist/vq7100setup.exe, run silently the way an administrator deploys it, in a
+// Wine prefix made anew for this program (run-in-fresh-prefix.sh), whose system language is
+// German. Each test starts on a machine without the product and removes it again at its end.
+
+#include <windows.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CStatusMonitorApp.h"
+#include "app/Messages.h"
+#include "app/ProductVersion.h"
+#include "app/SettingsKey.h"
+#include "app/resource_ids.h"
+#include "fixtures/FileVersion.h"
+#include "fixtures/PollUntil.h"
+#include "fixtures/RegistryValue.h"
+#include "framework/Handles.h"
+
+namespace {
+
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t kRunValue[] = L"Velmar Q7100 Status Monitor";
+const wchar_t kUninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmar Q7100 Status Monitor";
+
+constexpr DWORD kSetupTimeoutMs = 120000;
+constexpr DWORD kWindowTimeoutMs = 30000;
+
+std::wstring ProgramFilesFolder()
+{
+    wchar_t* folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &folder))) {
+        path = folder;
+    }
+    CoTaskMemFree(folder);
+    return path;
+}
+
+std::wstring CompanyFolder()
+{
+    return ProgramFilesFolder() + L"\\Velmar";
+}
+
+std::wstring InstallFolder()
+{
+    return CompanyFolder() + L"\\Q7100 Status Monitor";
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The names and sizes of the files that match a pattern in a folder.
+std::map<std::wstring, DWORD> Files(const std::wstring& folder, const wchar_t* pattern)
+{
+    std::map<std::wstring, DWORD> files;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return files;
+    }
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            files.emplace(found.cFileName, found.nFileSizeLow);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
+}
+
+// What the product puts on a machine: the programs and language modules of dist/.
+std::map<std::wstring, DWORD> ProductFiles(const std::wstring& folder)
+{
+    std::map<std::wstring, DWORD> files = Files(folder, L"vq7100*.exe");
+    for (const auto& module : Files(folder, L"vq7100sm*.dll")) {
+        files.insert(module);
+    }
+    files.erase(L"vq7100setup.exe");
+    return files;
+}
+
+bool KeyExists(const wchar_t* path)
+{
+    RegKey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
+
+bool ReadText(const wchar_t* keyPath, const wchar_t* name, std::wstring& text)
+{
+    wchar_t value[512];
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, keyPath, name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    text = value;
+    return true;
+}
+
+bool ReadNumber(const wchar_t* keyPath, const wchar_t* name, DWORD& number)
+{
+    DWORD size = sizeof number;
+    return RegGetValueW(HKEY_LOCAL_MACHINE, keyPath, name, RRF_RT_REG_DWORD, nullptr, &number,
+                        &size) == ERROR_SUCCESS;
+}
+
+std::wstring TextOr(const wchar_t* keyPath, const wchar_t* name, const wchar_t* missing)
+{
+    std::wstring text;
+    return ReadText(keyPath, name, text) ? text : std::wstring(missing);
+}
+
+struct WindowSearch {
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM search)
+{
+    auto* windows = reinterpret_cast<WindowSearch*>(search);
+    wchar_t className[64] = L"";
+    GetClassNameW(window, className, 64);
+    if (wcscmp(className, windows->className) == 0) {
+        windows->found.push_back(window);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(const wchar_t* className)
+{
+    WindowSearch search = {className, {}};
+    EnumWindows(&CollectWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> MonitorWindows()
+{
+    return TopLevelWindows(CStatusMonitorApp::kWindowClass);
+}
+
+int MonitorProcessCount()
+{
+    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry)) {
+        count += _wcsicmp(entry.szExeFile, L"vq7100sm.exe") == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// The first monitor window that shows up within the time limit, or null.
+HWND WaitForMonitorWindow()
+{
+    HWND window = nullptr;
+    PollUntil(
+        [&window] {
+            window = FindWindowW(CStatusMonitorApp::kWindowClass, nullptr);
+            return window != nullptr;
+        },
+        kWindowTimeoutMs);
+    return window;
+}
+
+// The process of a monitor window, opened so that its end can be seen.
+KernelHandle OpenMonitorProcess(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return KernelHandle(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                    processId));
+}
+
+// Runs a program and waits, bounded, for it to end and gives its exit code, or -1. With
+// `andWhatItStarts`, it also waits for every process that the program started: the uninstaller
+// hands its work to a copy of itself and returns at once.
+int RunAndWait(const std::wstring& program, const std::wstring& arguments, bool andWhatItStarts)
+{
+    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!job || !CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
+        return -1;
+    }
+    KernelHandle processHandle(process.hProcess);
+    KernelHandle threadHandle(process.hThread);
+    if (andWhatItStarts) {
+        AssignProcessToJobObject(job.Get(), process.hProcess);
+    }
+    ResumeThread(process.hThread);
+    if (WaitForSingleObject(process.hProcess, kSetupTimeoutMs) != WAIT_OBJECT_0) {
+        return -1;
+    }
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+
+    if (andWhatItStarts) {
+        PollUntil(
+            [&job] {
+                JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+                return !QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation,
+                                                  &accounting, sizeof accounting, nullptr) ||
+                       accounting.ActiveProcesses == 0;
+            },
+            kSetupTimeoutMs);
+    }
+    return static_cast<int>(exitCode);
+}
+
+int RunSetup(const std::wstring& arguments)
+{
+    return RunAndWait(std::wstring(DIST_DIR_WIN) + L"\\vq7100setup.exe", arguments, false);
+}
+
+int RunUninstaller()
+{
+    return RunAndWait(InstallFolder() + L"\\uninstall.exe", L"/S", true);
+}
+
+std::wstring ModuleTitle(const std::wstring& modulePath)
+{
+    ModuleHandle module(LoadLibraryExW(modulePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    wchar_t title[128] = L"";
+    if (module) {
+        LoadStringW(module.Get(), IDS_PRODUCT_TITLE, title, 128);
+    }
+    return title;
+}
+
+std::wstring WindowTitle(HWND window)
+{
+    wchar_t title[128] = L"";
+    GetWindowTextW(window, title, 128);
+    return title;
+}
+
+class InstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(Exists(InstallFolder())) << "the product is already installed";
+        ASSERT_TRUE(MonitorWindows().empty());
+    }
+
+    // Whatever a test left installed goes again, so that the next one starts clean.
+    void TearDown() override
+    {
+        if (Exists(InstallFolder() + L"\\uninstall.exe")) {
+            RunUninstaller();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(InstallerTest, SilentInstallPutsFilesValuesAndRunEntryInPlaceAndStartsTheMonitor)
+{
+    RegistryValue community(L"StatusCommunity");
+    ASSERT_TRUE(community.SetText(L"site-7"));
+
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+
+    // Exactly the programs and modules that the build made, plus the uninstaller.
+    auto installed = Files(InstallFolder(), L"*");
+    EXPECT_EQ(installed.erase(L"uninstall.exe"), 1u);
+    EXPECT_EQ(installed, ProductFiles(DIST_DIR_WIN));
+    for (const auto& file : installed) {
+        EXPECT_TRUE(CarriesProductVersion(InstallFolder() + L"\\" + file.first));
+    }
+    EXPECT_TRUE(CarriesProductVersion(std::wstring(DIST_DIR_WIN) + L"\\vq7100setup.exe"));
+
+    // No language on the command line: the system's, German here.
+    ASSERT_EQ(PRIMARYLANGID(GetUserDefaultUILanguage()), LANG_GERMAN);
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"German");
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"StatusCommunity", L"(none)"), L"site-7");
+    EXPECT_EQ(TextOr(kRunKey, kRunValue, L"(none)"),
+              L"\"" + InstallFolder() + L"\\vq7100sm.exe\" -GS1941");
+
+    EXPECT_EQ(TextOr(kUninstallKey, L"DisplayName", L"(none)"), L"" PRODUCT_NAME);
+    EXPECT_EQ(TextOr(kUninstallKey, L"DisplayVersion", L"(none)"), PRODUCT_VERSION_WTEXT);
+    EXPECT_EQ(TextOr(kUninstallKey, L"Publisher", L"(none)"), L"" PRODUCT_COMPANY);
+    EXPECT_EQ(TextOr(kUninstallKey, L"UninstallString", L"(none)"),
+              L"\"" + InstallFolder() + L"\\uninstall.exe\"");
+    DWORD sizeKb = 0;
+    EXPECT_TRUE(ReadNumber(kUninstallKey, L"EstimatedSize", sizeKb));
+    EXPECT_GT(sizeKb, 1000u);
+
+    EXPECT_NE(WaitForMonitorWindow(), nullptr);
+}
+
+TEST_F(InstallerTest, SecondSilentInstallEndsTheRunningMonitorAndLeavesExactlyOne)
+{
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+    HWND first = WaitForMonitorWindow();
+    ASSERT_NE(first, nullptr);
+    KernelHandle firstProcess = OpenMonitorProcess(first);
+    ASSERT_TRUE(firstProcess);
+
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+
+    // The installer waited for the old monitor to end before it replaced the files.
+    EXPECT_EQ(WaitForSingleObject(firstProcess.Get(), 0), WAIT_OBJECT_0);
+    HWND second = WaitForMonitorWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(MonitorWindows().size(), 1u);
+    EXPECT_EQ(MonitorProcessCount(), 1);
+}
+
+TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutTheirMonitor)
+{
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+    HWND monitor = WaitForMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    KernelHandle monitorProcess = OpenMonitorProcess(monitor);
+    PostMessageW(monitor, WM_EXIT_MONITOR, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(monitorProcess.Get(), kWindowTimeoutMs), WAIT_OBJECT_0);
+
+    // One status dialog program per printer, more than the installer tells any one window.
+    const std::wstring program = InstallFolder() + L"\\vq7100sd.exe";
+    std::vector<KernelHandle> statusDialogs;
+    for (const wchar_t* printer : {L"Velmar Q7100 A", L"Velmar Q7100 B", L"Velmar Q7100 C"}) {
+        std::wstring commandLine = L"\"" + program + L"\" \"" + printer + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, &startup, &started));
+        statusDialogs.emplace_back(started.hProcess);
+        CloseHandle(started.hThread);
+    }
+    ASSERT_TRUE(PollUntil([] { return TopLevelWindows(L"ShowDlg").size() == 3; },
+                          kWindowTimeoutMs));
+
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+
+    for (const KernelHandle& statusDialog : statusDialogs) {
+        EXPECT_EQ(WaitForSingleObject(statusDialog.Get(), 0), WAIT_OBJECT_0);
+    }
+    EXPECT_TRUE(TopLevelWindows(L"ShowDlg").empty());
+}
+
+TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
+{
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+    HWND monitor = WaitForMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    KernelHandle monitorProcess = OpenMonitorProcess(monitor);
+
+    EXPECT_EQ(RunUninstaller(), 0);
+
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_FALSE(Exists(CompanyFolder()));
+    EXPECT_FALSE(KeyExists(SETTINGS_KEY_PATH));
+    EXPECT_EQ(TextOr(kRunKey, kRunValue, L"(none)"), L"(none)");
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_TRUE(MonitorWindows().empty());
+    EXPECT_EQ(WaitForSingleObject(monitorProcess.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(MonitorProcessCount(), 0);
+}
+
+TEST_F(InstallerTest, SilentUninstallKeepsTheCommunitySettingItDidNotWrite)
+{
+    RegistryValue community(L"StatusCommunity");
+    ASSERT_TRUE(community.SetText(L"site-7"));
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+
+    EXPECT_EQ(RunUninstaller(), 0);
+
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"StatusCommunity", L"(none)"), L"site-7");
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"(none)");
+}
+
+TEST_F(InstallerTest, SilentInstallWithALanguageWritesItAndTheMonitorShowsThatModulesTitle)
+{
+    ASSERT_EQ(RunSetup(L"/S /LANGUAGE=French"), 0);
+
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"French");
+    const std::wstring french = ModuleTitle(InstallFolder() + L"\\vq7100smfr.dll");
+    ASSERT_FALSE(french.empty());
+    ASSERT_NE(french, ModuleTitle(InstallFolder() + L"\\vq7100smde.dll"));
+    HWND monitor = WaitForMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(WindowTitle(monitor), french);
+}
+
+TEST_F(InstallerTest, LanguageNameIsTakenWithoutRegardToCaseAndWrittenAsTheMonitorSpellsIt)
+{
+    ASSERT_EQ(RunSetup(L"/S /LANGUAGE=traditional_chinese"), 0);
+
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"Traditional_Chinese");
+}
+
+TEST_F(InstallerTest, UnknownLanguageEndsTheInstallerWithAnErrorAndInstallsNothing)
+{
+    EXPECT_EQ(RunSetup(L"/S /LANGUAGE=Japanese"), 2);
+
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"(none)");
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_TRUE(MonitorWindows().empty());
+}
