@@ -1,11 +1,9 @@
 #include "controls/CBitmapDialog.h"
 
-#include <windowsx.h>
 
 #include "app/resource_ids.h"
+#include "controls/BitmapSurface.h"
 #include "framework/CWinApp.h"
-#include "framework/GdiHandles.h"
-#include "framework/SelectObjectScope.h"
 
 const WndMessageEntry CBitmapDialog::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_CTLCOLORDLG, CBitmapDialog, OnControlColour),
@@ -52,40 +50,18 @@ bool CBitmapDialog::OnPictureButton(WPARAM, LPARAM, LRESULT&)
 
 bool CBitmapDialog::OnControlColour(WPARAM wParam, LPARAM, LRESULT& result)
 {
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    result = reinterpret_cast<LRESULT>(m_hBrush);
+    result = TransparentControlColour(reinterpret_cast<HDC>(wParam), m_hBrush);
     return true;
 }
 
 bool CBitmapDialog::OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result)
 {
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    BitmapHandle background(
-        LoadBitmapW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(IDB_DIALOG_BACKGROUND)));
-    BITMAP size = {};
-    MemoryDC memory(CreateCompatibleDC(dc));
-    if (background && memory && GetObjectW(background.Get(), sizeof size, &size) != 0) {
-        RECT client = {};
-        GetClientRect(&client);
-        SelectObjectScope selected(memory.Get(), background.Get());
-        StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, size.bmWidth,
-                   size.bmHeight, SRCCOPY);
-    }
+    StretchBitmapOverClient(m_hWnd, reinterpret_cast<HDC>(wParam), IDB_DIALOG_BACKGROUND);
     result = TRUE;
     return true;
 }
 
 bool CBitmapDialog::OnHitTest(WPARAM, LPARAM lParam, LRESULT& result)
 {
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    RECT client = {};
-    GetClientRect(&client);
-    ScreenToClient(m_hWnd, &point);
-    if (!PtInRect(&client, point)) {
-        return false;
-    }
-    result = HTCAPTION;
-    return true;
+    return ClientAreaDragHitTest(m_hWnd, lParam, result);
 }

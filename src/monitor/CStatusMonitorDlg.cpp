@@ -1,6 +1,5 @@
 #include "monitor/CStatusMonitorDlg.h"
 
-#include <windowsx.h>
 
 #include <algorithm>
 #include <new>
@@ -8,9 +7,8 @@
 #include "app/LanguageModule.h"
 #include "app/Messages.h"
 #include "app/resource_ids.h"
+#include "controls/BitmapSurface.h"
 #include "framework/CWinApp.h"
-#include "framework/GdiHandles.h"
-#include "framework/SelectObjectScope.h"
 #include "monitor/PrinterListRefresh.h"
 #include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
@@ -235,46 +233,21 @@ bool CStatusMonitorDlg::OnQueryDragIcon(WPARAM, LPARAM, LRESULT& result)
 
 bool CStatusMonitorDlg::OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result)
 {
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    BitmapHandle background(static_cast<HBITMAP>(
-        LoadImageW(g_hLanguageModule, MAKEINTRESOURCEW(IDB_MONITOR_BACKGROUND), IMAGE_BITMAP, 0,
-                   0, LR_DEFAULTCOLOR)));
-    if (background) {
-        BITMAP info = {};
-        GetObjectW(background.Get(), sizeof info, &info);
-        MemoryDC memory(CreateCompatibleDC(dc));
-        SelectObjectScope select(memory.Get(), background.Get());
-        RECT client;
-        GetClientRect(&client);
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, info.bmWidth,
-                   info.bmHeight, SRCCOPY);
-    }
+    StretchBitmapOverClient(m_hWnd, reinterpret_cast<HDC>(wParam), IDB_MONITOR_BACKGROUND);
     result = TRUE;
     return true;
 }
 
 bool CStatusMonitorDlg::OnControlColour(WPARAM wParam, LPARAM, LRESULT& result)
 {
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    result = reinterpret_cast<LRESULT>(m_hCtlBrush);
+    result = TransparentControlColour(reinterpret_cast<HDC>(wParam), m_hCtlBrush);
     return true;
 }
 
 bool CStatusMonitorDlg::OnHitTest(WPARAM, LPARAM lParam, LRESULT& result)
 {
     // The window is dragged by its body.
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    RECT client;
-    GetClientRect(&client);
-    MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    if (!PtInRect(&client, point)) {
-        return false;
-    }
-    result = HTCAPTION;
-    return true;
+    return ClientAreaDragHitTest(m_hWnd, lParam, result);
 }
 
 bool CStatusMonitorDlg::OnHelp(WPARAM, LPARAM, LRESULT& result)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <windows.h>
+
+// The look that the monitor window and its small dialogs share: a bitmap of the language
+// module stretched over the whole client area, texts drawn transparently in black over it,
+// and a body that drags the window as its title bar would.
+
+// Stretches bitmap `bitmapId` of the language module over the client area of `window`;
+// a bitmap the module lacks leaves the background as it is.
+void StretchBitmapOverClient(HWND window, HDC dc, UINT bitmapId);
+
+// The answer to a control-colour message: transparent text background, black text, `brush`.
+LRESULT TransparentControlColour(HDC dc, HBRUSH brush);
+
+// A point inside the client area answers HTCAPTION; other points are left to the default
+// answer (false).
+bool ClientAreaDragHitTest(HWND window, LPARAM lParam, LRESULT& result);
