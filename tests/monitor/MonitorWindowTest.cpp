@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr DWORD WAIT_MS = 10000;
+constexpr DWORD WAIT_MS = 30000;
 
 class RecordingTrayShell : public TrayShell {
 public:

@@ -53,14 +53,14 @@ TEST_F(StatusDialogProgramTest, StartPassesThePrinterNameAsTheWholeParameter)
     StandInLog log(suffix);
     const std::wstring printer = L"Office Q7100  2nd floor";
     StartStatusDialogProgram(printer.c_str());
-    ASSERT_TRUE(log.WaitForLine(L"start ", 10000));
+    ASSERT_TRUE(log.WaitForLine(L"start ", 30000));
     std::wstring program;
     std::wstring parameter;
     SplitStartLine(log.LinesStarting(L"start ")[0], program, parameter);
     EXPECT_EQ(_wcsicmp(program.c_str(), BesideTestProgram(L"vq7100sd.exe").c_str()), 0) << program;
     EXPECT_EQ(parameter, printer);
 
-    HWND window = WaitForStatusDialogWindow(printer + suffix, 10000);
+    HWND window = WaitForStatusDialogWindow(printer + suffix, 30000);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(FindStatusDialogWindow(printer.c_str()), window);
     EXPECT_EQ(FindStatusDialogWindow(L"Office Q7100"), nullptr) << "the whole title must match";

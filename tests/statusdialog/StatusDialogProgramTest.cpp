@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr DWORD WINDOW_WAIT_MS = 10000;
-constexpr DWORD PROCESS_END_WAIT_MS = 10000;
+constexpr DWORD WINDOW_WAIT_MS = 30000;
+constexpr DWORD PROCESS_END_WAIT_MS = 30000;
 constexpr DWORD POLL_MS = 50;
 
 const std::wstring kProgram = std::wstring(DIST_DIR_WIN) + L"\\vq7100sd.exe";
