@@ -22,7 +22,10 @@ bool PassesNameFilter(const PRINTER_INFO_2W& queue);
 bool IsUsableAddress(const wchar_t* address);
 
 // The status worker: all printer I/O of the monitor, one query cycle per WM_QUERY_STATUS.
-class CThreadQueryStatus : public CWinThread {
+// USB and other queues are handled one after the other as the walk meets them; the network
+// printers of a cycle are asked side by side once the walk is done, and each is reported as
+// soon as its own exchange has ended.
+class CThreadQueryStatus : public CWinThread, private NetworkQueryDone {
 public:
     CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange);
     ~CThreadQueryStatus() override;
@@ -34,7 +37,8 @@ public:
 
     QueueState CheckQueueState(const PRINTER_INFO_2W& queue);
 
-    // 1 while no exchange with the printer now being processed has succeeded.
+    // 1 while no exchange with the USB or other printer now being processed has succeeded
+    // (a network printer has its own, NetworkQuery::bNoAnswer).
     int m_bNoAnswer = 0;
     // Set at start when the platform reports version 6.2: the network exchange then pauses.
     bool m_bVersion62 = false;
@@ -43,10 +47,15 @@ protected:
     const ThreadMessageMap* GetMessageMap() const override;
 
 private:
+    // Settles the queue's status, or adds the queue to the network printers to ask.
     void ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports, DWORD portCount,
-                      PrinterStatusRecord& record);
+                      PrinterStatusRecord& record, NetworkQuery* network, size_t& networkCount);
     void QueryPrinterAddress(PrinterStatusRecord& record);
-    int AttentionFlag(const PrinterStatusRecord& record, DWORD jobCount) const;
+    void OnNetworkQueryDone(NetworkQuery& query, int result) override;
+    // Writes the port kind, posts the record when it is to be reported, composes its text.
+    void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
+                      DWORD jobCount);
+    int AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount) const;
 
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;

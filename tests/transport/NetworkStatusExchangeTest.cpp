@@ -25,10 +25,10 @@ namespace {
 // Records the exchange's pauses. It still waits a little, as the real pause does, so that a
 // reply from the simulator's thread is there when the receive after a pause looks.
 std::vector<DWORD> g_pauses;
-void WINAPI RecordPause(DWORD milliseconds)
+DWORD RecordPause(DWORD milliseconds)
 {
     g_pauses.push_back(milliseconds);
-    Sleep(20);
+    return 20;
 }
 
 const char kCommunity[] = "loopback-lab";
@@ -53,14 +53,14 @@ StatusBlockBuilder ConditionBlock()
 // recording instead of sleeping.
 class NetworkExchangeTest : public ::testing::Test {
 protected:
-    NetworkExchangeTest() : worker(spooler, exchange)
+    NetworkExchangeTest() : worker(spooler, exchange), m_savedPauseLength(g_pfnPauseLength)
     {
         BoundedCopy(record.szPrinterName, L"Velmar on the loopback");
         std::strcpy(options.community, kCommunity);
         g_pauses.clear();
-        g_pfnPause = &RecordPause;
+        g_pfnPauseLength = &RecordPause;
     }
-    ~NetworkExchangeTest() override { g_pfnPause = &Sleep; }
+    ~NetworkExchangeTest() override { g_pfnPauseLength = m_savedPauseLength; }
 
     int Query(const wchar_t* address, USHORT port)
     {
@@ -83,6 +83,9 @@ protected:
     PrinterStatusRecord record{};
     NetworkExchangeOptions options{};
     int bReport = 7;  // neither result of the decoder: shows whether it was stored
+
+private:
+    PauseLengthFn m_savedPauseLength;
 };
 
 struct Loopback {
