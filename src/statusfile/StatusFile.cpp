@@ -6,6 +6,7 @@
 
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
+#include "statusfile/StatusFileLock.h"
 
 wchar_t g_szStatusFilePath[STATUS_FILE_PATH_CAPACITY];
 ProfileWriteFn g_pfnWriteProfile = &WritePrivateProfileStringW;
@@ -26,10 +27,13 @@ void AppendFolder(const wchar_t* name)
 }
 
 // The profile functions keep a file in the encoding they find. Starting every new file with
-// the UTF-16LE byte-order mark keeps names outside the ANSI code page intact.
+// the UTF-16LE byte-order mark keeps names outside the ANSI code page intact. Runs under the
+// lock, so no delete comes between the mark and the profile write; the handle shares read
+// and write all the same, so that nobody is ever refused the file because of it.
 void CreateUnicodeFileIfMissing()
 {
-    FileHandle file(CreateFileW(g_szStatusFilePath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    FileHandle file(CreateFileW(g_szStatusFilePath, GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) {
         static const BYTE bom[2] = {0xFF, 0xFE};
@@ -42,6 +46,25 @@ bool WriteOnce(const wchar_t* section, const wchar_t* key, const wchar_t* value)
 {
     CreateUnicodeFileIfMissing();
     return g_pfnWriteProfile(section, key, value, g_szStatusFilePath) != FALSE;
+}
+
+void DeleteLocked()
+{
+    SetFileAttributesW(g_szStatusFilePath, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(g_szStatusFilePath);
+}
+
+// The write policy, with the lock held: up to five attempts, then the file is given up whole
+// rather than left half-written, and the key written once more.
+void WriteLocked(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+{
+    for (int attempt = 0; attempt < WRITE_ATTEMPTS; ++attempt) {
+        if (WriteOnce(section, key, value)) {
+            return;
+        }
+    }
+    DeleteLocked();
+    WriteOnce(section, key, value);
 }
 
 }  // namespace
@@ -65,15 +88,11 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
     BoundedCopyPrintable(cleanSection, section);
     BoundedCopyPrintable(cleanValue, value);
 
-    for (int attempt = 0; attempt < WRITE_ATTEMPTS; ++attempt) {
-        if (WriteOnce(cleanSection, key, cleanValue)) {
-            return;
-        }
+    // Without the lock the write is dropped: its writer writes the key again next time.
+    const StatusFileLock lock;
+    if (lock.Held()) {
+        WriteLocked(cleanSection, key, cleanValue);
     }
-    // A file that keeps refusing writes is given up whole rather than left half-written.
-    SetFileAttributesW(g_szStatusFilePath, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(g_szStatusFilePath);
-    WriteOnce(cleanSection, key, cleanValue);
 }
 
 void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value)
@@ -87,6 +106,10 @@ int ReadStatusInt(const wchar_t* section, const wchar_t* key)
 {
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     BoundedCopyPrintable(cleanSection, section);
+    const StatusFileLock lock;
+    if (!lock.Held()) {
+        return 0;
+    }
     return static_cast<int>(GetPrivateProfileIntW(cleanSection, key, 0, g_szStatusFilePath));
 }
 
@@ -98,5 +121,16 @@ void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DW
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     BoundedCopyPrintable(cleanSection, section);
     out[0] = L'\0';
-    GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+    const StatusFileLock lock;
+    if (lock.Held()) {
+        GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+    }
+}
+
+void DeleteStatusFile()
+{
+    const StatusFileLock lock;
+    if (lock.Held()) {
+        DeleteLocked();
+    }
 }

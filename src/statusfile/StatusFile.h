@@ -3,7 +3,10 @@
 #include <windows.h>
 
 // The shared INI status file: one section per printer queue. Both threads and the status
-// dialog program use it; every write goes through the one write policy of WriteStatusValue.
+// dialog program use it, always through these functions: each holds the status-file lock
+// (StatusFileLock) for its whole access, and every write goes through the one write policy
+// of WriteStatusValue. When the lock cannot be had in time, a write is dropped, a read gives
+// the missing-key default and a delete does nothing.
 
 constexpr int STATUS_FILE_PATH_CAPACITY = 260;
 
@@ -36,3 +39,6 @@ int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 
 // The key's text cut to capacity less one unit; the empty text when missing.
 void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);
+
+// Deletes the whole file (the monitor's exit command).
+void DeleteStatusFile();

@@ -7,7 +7,7 @@
 #include <cwchar>
 
 #include "framework/Pause.h"
-#include "transport/SnmpStatusRequest.h"
+#include "transport/SnmpStatusReply.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ bool StartsWithAsciiLetter(const char* text)
 }
 
 // The first IPv4 address of a host name, or of a dotted address text.
-bool ResolveV4(const char* address, in_addr& result)
+bool ResolveV4(ResolveAddressFn resolve, const char* address, in_addr& result)
 {
     if (StartsWithAsciiLetter(address)) {
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_DGRAM;
         AddrInfo found;
-        if (getaddrinfo(address, nullptr, &hints, found.Receive()) != 0 || !found) {
+        if (resolve(address, nullptr, &hints, found.Receive()) != 0 || !found) {
             return false;
         }
         result = reinterpret_cast<const sockaddr_in*>(found.Get()->ai_addr)->sin_addr;
@@ -127,7 +127,7 @@ bool NetworkPrinterExchange::BeginV4()
     destination.sin_family = AF_INET;
     destination.sin_port = htons(m_settings.port);
     m_destinationLength = sizeof destination;
-    if (!ResolveV4(m_address, destination.sin_addr)) {
+    if (!ResolveV4(m_settings.resolve, m_address, destination.sin_addr)) {
         return false;
     }
     m_pass = 0;
@@ -145,7 +145,7 @@ bool NetworkPrinterExchange::BeginV6()
     hints.ai_family = AF_INET6;
     hints.ai_socktype = SOCK_DGRAM;
     AddrInfo found;
-    if (getaddrinfo(m_address, service, &hints, found.Receive()) != 0 || !found ||
+    if (m_settings.resolve(m_address, service, &hints, found.Receive()) != 0 || !found ||
         found.Get()->ai_addrlen > sizeof m_destination) {
         return false;
     }
@@ -250,8 +250,8 @@ int NetworkPrinterExchange::TakeDatagram()
     if (received == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
         return -1;
     }
-    // Errors, strangers' datagrams and replies that hold no status block all count as
-    // nothing.
+    // Errors, strangers' datagrams and replies that are not a printer's answer with the
+    // status block (an agent's error reply, for one) all count as nothing.
     return received > 0 && IsFromDestination(sender, senderLength, m_destination) &&
                    ExtractStatusBlock(m_reply, static_cast<size_t>(received), m_block)
                ? 1

@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include "transport/NetworkExchangeOptions.h"
 #include "transport/NetworkHandles.h"
 #include "transport/StatusBlock.h"
 
@@ -15,6 +16,7 @@ struct ExchangeSettings {
     const BYTE* request;  // the SNMP status request
     int requestLength;
     USHORT port;
+    ResolveAddressFn resolve;
     bool pauseBetweenTries;  // 100 ms after each send and each receive that brought nothing
 };
 
@@ -22,8 +24,8 @@ struct ExchangeSettings {
 // exchanges of a cycle can wait for their printers side by side (NetworkExchangeBatch).
 // Per printer it does exactly what a blocking exchange does: per attempt up to three send
 // passes (a send that reports an error is sent once more), each followed by up to three
-// receives of 5 ms; a receive counts only with a status block from the destination's address
-// and port. Times are in microseconds of one monotonic clock.
+// receives of 5 ms; a receive counts only when it is a printer's answer with the status block
+// from the destination's address and port. Times are in microseconds of one monotonic clock.
 class NetworkPrinterExchange {
 public:
     // Begins the first attempt; only the first 63 units of the address are used. An address

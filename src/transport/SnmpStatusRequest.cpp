@@ -2,23 +2,25 @@
 
 #include <cstring>
 
+#include "transport/SnmpStatusObject.h"
+
 namespace {
 
-// Everything after the community: GetRequest-PDU with request-id, error-status and
-// error-index 0, and one variable binding of the status object with a NULL value. The
-// enterprise number 1862417 takes the three base-128 bytes F1 D6 11.
-const BYTE kPduTail[] = {
-    0xA0, 0x1E,                    // GetRequest-PDU
-    0x02, 0x01, 0x00,              // request-id
-    0x02, 0x01, 0x00,              // error-status
-    0x02, 0x01, 0x00,              // error-index
-    0x30, 0x13,                    // variable bindings
-    0x30, 0x11,                    // one binding
-    0x06, 0x0D,                    // OBJECT IDENTIFIER 1.3.6.1.4.1.1862417.1.1.3.16.2
-    0x2B, 0x06, 0x01, 0x04, 0x01, 0xF1, 0xD6, 0x11, 0x01, 0x01, 0x03, 0x10, 0x02,
-    0x05, 0x00,                    // NULL
+// Everything between the community and the object: GetRequest-PDU with request-id,
+// error-status and error-index 0, and one variable binding of the status object.
+const BYTE kPduHead[] = {
+    0xA0, 0x1E,        // GetRequest-PDU
+    0x02, 0x01, 0x00,  // request-id
+    0x02, 0x01, 0x00,  // error-status
+    0x02, 0x01, 0x00,  // error-index
+    0x30, 0x13,        // variable bindings
+    0x30, 0x11,        // one binding
+    0x06, 0x0D,        // OBJECT IDENTIFIER
 };
-static_assert(sizeof kPduTail == 32, "the PDU is 30 bytes after its own header");
+const BYTE kNullValue[] = {0x05, 0x00};
+constexpr size_t PDU_SIZE = sizeof kPduHead + sizeof STATUS_OBJECT_ID + sizeof kNullValue;
+static_assert(PDU_SIZE == 32, "the PDU is 30 bytes after its own header");
+static_assert(sizeof STATUS_OBJECT_ID == 0x0D, "the object's length byte above");
 
 const BYTE kVersion[] = {0x02, 0x01, 0x00};  // INTEGER 0: SNMP version 1
 
@@ -32,24 +34,17 @@ size_t BuildStatusRequest(const char* community, BYTE (&request)[STATUS_REQUEST_
     }
     size_t at = 0;
     request[at++] = 0x30;  // SEQUENCE: the message
-    request[at++] = static_cast<BYTE>(sizeof kVersion + 2 + n + sizeof kPduTail);
+    request[at++] = static_cast<BYTE>(sizeof kVersion + 2 + n + PDU_SIZE);
     std::memcpy(request + at, kVersion, sizeof kVersion);
     at += sizeof kVersion;
     request[at++] = 0x04;  // OCTET STRING: the community
     request[at++] = static_cast<BYTE>(n);
     std::memcpy(request + at, community, n);
     at += n;
-    std::memcpy(request + at, kPduTail, sizeof kPduTail);
-    return at + sizeof kPduTail;
-}
-
-bool ExtractStatusBlock(const BYTE (&reply)[STATUS_BUFFER_SIZE], size_t length,
-                        BYTE (&block)[STATUS_BUFFER_SIZE])
-{
-    std::memset(block, 0, sizeof block);
-    if (length < STATUS_BLOCK_SIZE || length > STATUS_BUFFER_SIZE) {
-        return false;
-    }
-    std::memcpy(block, reply + (length - STATUS_BLOCK_SIZE), STATUS_BLOCK_SIZE);
-    return true;
+    std::memcpy(request + at, kPduHead, sizeof kPduHead);
+    at += sizeof kPduHead;
+    std::memcpy(request + at, STATUS_OBJECT_ID, sizeof STATUS_OBJECT_ID);
+    at += sizeof STATUS_OBJECT_ID;
+    std::memcpy(request + at, kNullValue, sizeof kNullValue);
+    return at + sizeof kNullValue;
 }

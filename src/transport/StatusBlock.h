@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-// The printer's 60-byte status block, the same over USB and the network. Callers always hand
-// it over at the start of a zero-filled buffer of STATUS_BUFFER_SIZE bytes.
-constexpr size_t STATUS_BLOCK_SIZE = 60;
-constexpr size_t STATUS_BUFFER_SIZE = 256;
+#include "transport/StatusBlockSize.h"
+
 constexpr int JOB_OWNER_CAPACITY = 260;
 
 // The block's fields as the printer sent them.

@@ -8,6 +8,8 @@
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/TempStatusFile.h"
+#include "fixtures/TestModule.h"
+#include "framework/Handles.h"
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
 
@@ -301,7 +303,7 @@ TEST_F(QueryCycleTest, AttentionFlagRules)
         WriteStatusNumber(L"P", L"TonerLow", c.tonerLow);
         spooler.queues = {Queue(L"P", L"USB001", std::vector<DWORD>(c.jobs, JOB_STATUS_PRINTING))};
         exchange.usb = [&](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
-            FakeExchange::Answer(w, r, b, c.status, c.code);
+            FakeExchange::UsbAnswer(w, r, b, c.status, c.code);
         };
         RunCycle();
         ASSERT_EQ(results.size(), 1u);
@@ -325,7 +327,7 @@ TEST_F(QueryCycleTest, AnswerWithNothingToReportIsNotPostedButStillRecorded)
 {
     spooler.queues = {Queue(L"P", L"USB001"), Queue(L"Q", L"IP_10")};
     exchange.usb = [](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
-        FakeExchange::Answer(w, r, b, STATUS_NO_ERROR, CODE_PRINTING, 0);
+        FakeExchange::UsbAnswer(w, r, b, STATUS_NO_ERROR, CODE_PRINTING, 0);
     };
     RunCycle();
     ASSERT_EQ(results.size(), 1u);
@@ -393,10 +395,56 @@ TEST_F(QueryCycleTest, NoPrintersOrFailedListingPostsNothing)
 
 TEST_F(QueryCycleTest, CycleAsksForLocalAndConnectedQueuesAndComposesTexts)
 {
-    spooler.queues = {Queue(L"P", L"LPT1:")};
+    const ModuleHandle english(LoadLibraryW((DIST_DIR_WIN L"\\vq7100smenus.dll")));
+    ASSERT_TRUE(english);
+    const LanguageModuleScope scope(english.Get());
+    spooler.queues = {Queue(L"P", L"LPT1:"), Queue(L"Q", L"USB001")};
+    exchange.usb = [](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
+        FakeExchange::UsbAnswer(w, r, b, STATUS_CONDITION_1, 7);  // a service call
+    };
     RunCycle();
     EXPECT_EQ(spooler.lastEnumPrinterFlags, DWORD(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS));
-    ASSERT_EQ(TrayCount(), 1);
+    ASSERT_EQ(TrayCount(), 2);
+    EXPECT_STREQ(TrayRecords()[0].szStatusText, L"Offline or not reachable");
+    EXPECT_STREQ(TrayRecords()[1].szStatusText, L"Service call (007)");
+}
+
+// The window is handed the worker's own record of each printer: its address in the array
+// that the end of the cycle hands over. Network printers are asked side by side after the
+// walk, so their records come after the others'.
+TEST_F(QueryCycleTest, PostedRecordIsTheWorkersOwnRecord)
+{
+    spooler.queues = {Queue(L"P", L"USB001"), Queue(L"Q", L"IP_10"), Queue(L"R", L"LPT1:")};
+    RunCycle();
+    ASSERT_EQ(TrayCount(), 3);
+    const auto posted = sink.Of(WM_STATUS_RESULT);
+    ASSERT_EQ(posted.size(), 3u);
+    const size_t arrayIndex[] = {0, 2, 1};
+    for (size_t i = 0; i < posted.size(); ++i) {
+        EXPECT_EQ(reinterpret_cast<const PrinterStatusRecord*>(posted[i].wParam),
+                  TrayRecords() + arrayIndex[i])
+            << "post " << i;
+    }
+}
+
+// The worker, not the exchange, clears m_bNoAnswer before a network call and sets it again
+// when no answer came: the flag decides the attention for a printer whose jobs wait.
+TEST_F(QueryCycleTest, NetworkAnswerDecidesTheNoAnswerFlag)
+{
+    for (const int answered : {1, 0}) {
+        SCOPED_TRACE(answered ? "answered" : "silent");
+        spooler.queues = {Queue(L"P", L"IP_10", {JOB_STATUS_PRINTING})};
+        exchange.network = [answered](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+            if (answered) {
+                FakeExchange::Decoded(r, b, STATUS_NO_ERROR, CODE_READY);
+            }
+            return answered;
+        };
+        RunCycle();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].record.byStatus, answered ? STATUS_NO_ERROR : STATUS_OFFLINE);
+        EXPECT_EQ(results[0].attention, answered ? 0 : 1);
+    }
 }
 
 // A cycle that outlasts the timer must not leave a backlog of requests behind it.
@@ -412,7 +460,7 @@ TEST(QueryWorkerThreadTest, RequestsWaitingWhenACycleStartsAreDropped)
     exchange.usb = [&](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
         SetEvent(started);
         WaitForSingleObject(release, 10000);
-        FakeExchange::Answer(w, r, b, STATUS_NO_ERROR, CODE_READY);
+        FakeExchange::UsbAnswer(w, r, b, STATUS_NO_ERROR, CODE_READY);
     };
     MessageSink sink;
     {

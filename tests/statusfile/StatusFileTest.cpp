@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <string>
 
 #include "fixtures/TempStatusFile.h"
@@ -109,11 +112,14 @@ TEST_F(WritePolicyTest, FourFailuresAreRetriedWithoutLoss)
 
 TEST_F(WritePolicyTest, FifthFailureResetsTheFileToTheNewKey)
 {
+    // A name outside the ANSI code page comes back exactly from the new file.
+    const wchar_t name[] = L"Принтер 打印机";
     g_failuresLeft = 5;
     ASSERT_TRUE(SetFileAttributesW(file.Path(), FILE_ATTRIBUTE_READONLY));
-    WriteStatusValue(L"Printer", L"PortType", L"1");
+    WriteStatusValue(name, L"PortType", L"1");
     EXPECT_EQ(g_writeCalls, 6);
-    EXPECT_EQ(ReadStatusInt(L"Printer", L"PortType"), 1);
+    EXPECT_EQ(ReadStatusInt(name, L"PortType"), 1);
+    EXPECT_NE(file.Text().find(std::wstring(L"[") + name + L"]"), std::wstring::npos);
     EXPECT_EQ(ReadStatusInt(L"Printer", L"Status"), 0) << "the reset keeps only the new key";
     EXPECT_EQ(ReadStatusInt(L"Old", L"Status"), 0);
     EXPECT_EQ(GetFileAttributesW(file.Path()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -133,11 +139,15 @@ TEST_F(WritePolicyTest, WriteThatNeverSucceedsGivesUpAfterTheReset)
 
 TEST(StatusFilePathTest, BuildsPathUnderApplicationDataAndCreatesFolders)
 {
+    // The user's roaming application-data folder as the platform reports it.
+    wchar_t* appData = nullptr;
+    ASSERT_EQ(S_OK, SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &appData));
+    const std::wstring expected = std::wstring(appData) + L"\\Velmar\\vq7100\\vq7100sm.dat";
+    CoTaskMemFree(appData);
+
     BuildStatusFilePath();
     const std::wstring path = g_szStatusFilePath;
-    const std::wstring tail = L"\\Velmar\\vq7100\\vq7100sm.dat";
-    ASSERT_GT(path.size(), tail.size());
-    EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+    EXPECT_EQ(path, expected);
     const std::wstring folder = path.substr(0, path.size() - 13);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);

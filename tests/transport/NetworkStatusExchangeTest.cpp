@@ -22,13 +22,22 @@
 
 namespace {
 
-// Records the exchange's pauses. It still waits a little, as the real pause does, so that a
-// reply from the simulator's thread is there when the receive after a pause looks.
+// Records the exchange's pauses as they begin. Where the real pause gives the printer time to
+// answer, this one waits (bounded) for the simulated printer to have handled every request
+// sent so far and then lasts 1 ms, so that its reply is there when the receive after the
+// pause looks. With the pauses on, a pass pauses four times: after its send and after each
+// of its three empty receives.
 std::vector<DWORD> g_pauses;
+const PrinterSimulator* g_printer = nullptr;
+constexpr DWORD HANDLED_WAIT_MS = 5000;
 DWORD RecordPause(DWORD milliseconds)
 {
     g_pauses.push_back(milliseconds);
-    return 20;
+    const size_t sent = (g_pauses.size() - 1) / 4 + 1;
+    if (g_printer != nullptr) {
+        EXPECT_TRUE(g_printer->WaitUntilHandled(sent, HANDLED_WAIT_MS)) << sent << " requests";
+    }
+    return 1;
 }
 
 const char kCommunity[] = "loopback-lab";
@@ -58,9 +67,14 @@ protected:
         BoundedCopy(record.szPrinterName, L"Velmar on the loopback");
         std::strcpy(options.community, kCommunity);
         g_pauses.clear();
+        g_printer = nullptr;
         g_pfnPauseLength = &RecordPause;
     }
-    ~NetworkExchangeTest() override { g_pfnPauseLength = m_savedPauseLength; }
+    ~NetworkExchangeTest() override
+    {
+        g_pfnPauseLength = m_savedPauseLength;
+        g_printer = nullptr;
+    }
 
     int Query(const wchar_t* address, USHORT port)
     {
@@ -155,10 +169,12 @@ TEST_F(NetworkExchangeTest, PrinterWithoutUsableReplyGivesNoAnswer)
             g_pauses.clear();
             PrinterSimulator printer(peer.family, ConditionBlock().bytes, c.behaviour);
             ASSERT_TRUE(printer.Running());
+            g_printer = &printer;
 
             EXPECT_EQ(0, Query(peer.address, printer.Port()));
             printer.Stop();
 
+            g_printer = nullptr;
             EXPECT_EQ(3u, printer.Requests().size());
             EXPECT_EQ(std::vector<DWORD>(12, 100), g_pauses);
             EXPECT_EQ(0, record.byStatus);
@@ -189,11 +205,60 @@ TEST_F(NetworkExchangeTest, LateAnswerIsTakenOnTheNextSendPass)
                                             << peer.address);
             g_pauses.clear();
             PrinterSimulator printer(peer.family, ConditionBlock().bytes, {c.answerFrom, 0, false});
+            ASSERT_TRUE(printer.Running());
+            g_printer = &printer;
             EXPECT_EQ(c.result, Query(peer.address, printer.Port()));
             printer.Stop();
+            g_printer = nullptr;
             EXPECT_EQ(c.requests, printer.Requests().size());
             EXPECT_EQ(std::vector<DWORD>(c.pauses, 100), g_pauses);
         }
+    }
+}
+
+// Resolves "printer.test" as a name with both loopback addresses: 127.0.0.1 for IPv4, ::1
+// for IPv6. No name on the test machines does that by itself. Other texts resolve as ever.
+int WSAAPI ResolveBothLoopbacks(const char* node, const char* service, const addrinfo* hints,
+                                addrinfo** result)
+{
+    if (node == nullptr || std::strcmp(node, "printer.test") != 0) {
+        return getaddrinfo(node, service, hints, result);
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo(hints->ai_family == AF_INET6 ? "::1" : "127.0.0.1", service, &numeric,
+                       result);
+}
+
+// After an IPv4 attempt without an answer, the same request goes out over IPv6.
+TEST_F(NetworkExchangeTest, Ipv6AttemptFollowsWhenIpv4BringsNoAnswer)
+{
+    const struct {
+        const wchar_t* address;
+        size_t ipv4Requests;
+    } cases[] = {
+        {L"::1", 0},           // no dotted address: the IPv4 attempt sends nothing
+        {L"printer.test", 3},  // three silent IPv4 passes first
+    };
+    options.resolve = &ResolveBothLoopbacks;
+    StatusBlockBuilder ready;
+    ready.Category(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address);
+        record.byStatus = record.byValueCode = 0;
+        PrinterSimulator silentV4(AF_INET, ready.bytes, {0, 0, false});
+        ASSERT_TRUE(silentV4.Running());
+        PrinterSimulator v6(AF_INET6, ConditionBlock().bytes, {1, 0, false, silentV4.Port()});
+        ASSERT_TRUE(v6.Running());
+
+        ASSERT_EQ(1, Query(c.address, silentV4.Port()));
+        silentV4.Stop();
+        v6.Stop();
+
+        EXPECT_EQ(c.ipv4Requests, silentV4.Requests().size());
+        EXPECT_FALSE(v6.Requests().empty());
+        EXPECT_EQ(STATUS_CONDITION_1, record.byStatus) << "decoded from the IPv6 reply";
+        EXPECT_EQ(0x21, record.byValueCode);
     }
 }
 
@@ -281,6 +346,55 @@ TEST_F(NetworkExchangeWithSnmpd, AgentAnswerIsDecoded)
     BYTE block[STATUS_BUFFER_SIZE];
     ASSERT_TRUE(NetworkStatusExchange(options, false).FetchV4(L"127.0.0.1", block));
     EXPECT_EQ(0, std::memcmp(block, served, STATUS_BUFFER_SIZE));
+}
+
+// Sends the request once more and hands back the agent's reply as it came (bounded tries).
+std::vector<BYTE> AskDirectly(const char* community, USHORT port)
+{
+    const WinsockSession session = StartWinsock();
+    const Socket udp(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    if (!session || !udp) {
+        return {};
+    }
+    const DWORD timeout = 500;
+    setsockopt(udp.Get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof timeout);
+    sockaddr_in agent{};
+    agent.sin_family = AF_INET;
+    agent.sin_port = htons(port);
+    agent.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::vector<BYTE> request = RequestFor(community);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sendto(udp.Get(), reinterpret_cast<const char*>(request.data()),
+               static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&agent),
+               sizeof agent);
+        BYTE reply[STATUS_BUFFER_SIZE];
+        const int received = recv(udp.Get(), reinterpret_cast<char*>(reply), sizeof reply, 0);
+        if (received > 0) {
+            return std::vector<BYTE>(reply, reply + received);
+        }
+    }
+    return {};
+}
+
+// An agent without the status object answers noSuchName. With a community of 21 bytes that
+// error reply is 60 bytes long, and its tail must not pass for a status block.
+TEST_F(NetworkExchangeWithSnmpd, AgentWithoutTheObjectGivesNoAnswer)
+{
+    const char community[] = "no-status-object-view";
+    static_assert(sizeof community - 1 == 21, "the shortest community whose error reply is 60 bytes");
+    const std::vector<BYTE> reply = AskDirectly(community, snmpdPort);
+    ASSERT_GE(reply.size(), STATUS_BLOCK_SIZE) << "the agent answers, with an error";
+    const size_t errorStatus = 7 + 21 + 2 + 3 + 2;  // after version, community, PDU, request-id
+    EXPECT_EQ(2, reply.at(errorStatus)) << "noSuchName";
+
+    std::strcpy(options.community, community);
+    SetOffline(record);
+    EXPECT_EQ(0, Query(L"127.0.0.1", snmpdPort));
+    EXPECT_EQ(STATUS_OFFLINE, record.byStatus);
+    EXPECT_EQ(0, record.byValueCode);
+    EXPECT_EQ(7, bReport);
+    EXPECT_FALSE(statusFile.Exists()) << "nothing was decoded";
 }
 
 TEST_F(NetworkExchangeWithSnmpd, AgentIgnoresAnotherCommunity)

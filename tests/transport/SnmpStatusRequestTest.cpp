@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/PrinterSimulator.h"
-#include "fixtures/StatusBlockBuilder.h"
 #include "transport/SnmpStatusRequest.h"
 
 namespace {
@@ -55,61 +53,6 @@ TEST(SnmpStatusRequest, CommunityThatCannotBeEncodedGivesNoRequest)
     EXPECT_TRUE(Build(tooLong.c_str()).empty());
     EXPECT_TRUE(Build("").empty());
     EXPECT_TRUE(Build(nullptr).empty());
-}
-
-// A reply buffer whose every byte differs from its neighbours, so a wrong offset shows.
-struct Reply {
-    BYTE bytes[STATUS_BUFFER_SIZE];
-    Reply()
-    {
-        for (size_t i = 0; i < sizeof bytes; ++i) {
-            bytes[i] = static_cast<BYTE>(i * 7 + 3);
-        }
-    }
-};
-
-TEST(SnmpStatusBlock, LastSixtyReceivedBytesLeadAZeroFilledBuffer)
-{
-    const Reply reply;
-    for (const size_t length : {size_t{105}, size_t{60}, size_t{61}, size_t{256}}) {
-        SCOPED_TRACE(length);
-        BYTE block[STATUS_BUFFER_SIZE];
-        std::memset(block, 0xAA, sizeof block);
-        ASSERT_TRUE(ExtractStatusBlock(reply.bytes, length, block));
-        EXPECT_EQ(0, std::memcmp(block, reply.bytes + length - 60, 60));
-        for (size_t i = 60; i < sizeof block; ++i) {
-            ASSERT_EQ(0, block[i]) << "byte " << i;
-        }
-    }
-}
-
-TEST(SnmpStatusBlock, ReplyTooShortForABlockHoldsNoStatus)
-{
-    const Reply reply;
-    for (const size_t length : {size_t{59}, size_t{31}, size_t{20}, size_t{1}, size_t{0},
-                                size_t{257}}) {
-        SCOPED_TRACE(length);
-        BYTE block[STATUS_BUFFER_SIZE];
-        std::memset(block, 0xAA, sizeof block);
-        EXPECT_FALSE(ExtractStatusBlock(reply.bytes, length, block));
-        EXPECT_EQ(std::vector<BYTE>(STATUS_BUFFER_SIZE, 0),
-                  std::vector<BYTE>(block, block + STATUS_BUFFER_SIZE));
-    }
-}
-
-TEST(SnmpStatusBlock, GetResponseToTheDefaultRequestYieldsItsOctetString)
-{
-    StatusBlockBuilder printer;
-    printer.Category(6).Toner(70, 3, 2).Owner("carol").Flags(13).Codes(9, 8, 7, 6).Paper(1, 2);
-    printer.bytes[59] = 0x5A;  // the block's last byte must arrive too
-    const std::vector<BYTE> response = PrinterSimulator::BuildResponse(Build("zazevu"), printer.bytes);
-    ASSERT_EQ(105u, response.size());
-
-    BYTE reply[STATUS_BUFFER_SIZE] = {};
-    std::memcpy(reply, response.data(), response.size());
-    BYTE block[STATUS_BUFFER_SIZE];
-    ASSERT_TRUE(ExtractStatusBlock(reply, response.size(), block));
-    EXPECT_EQ(0, std::memcmp(block, printer.bytes, STATUS_BUFFER_SIZE));
 }
 
 }  // namespace
