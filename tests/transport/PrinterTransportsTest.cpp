@@ -113,13 +113,11 @@ TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
     ready.Category(1).Toner(80, 0);
     paperJam.Category(6).Toner(50, 0).Flags(0xB).Codes(0, 0, 4, 0);
     sleeping.Category(4).Toner(70, 0);
-    PrinterSimulator silent(AF_INET, ready.bytes, {0});
+    PrinterSimulator silent(AF_INET, ready.bytes, {0, 0, false, 0});
     ASSERT_TRUE(silent.Running());
-    PrinterSimulator::Behaviour answering;
-    answering.port = silent.Port();
-    answering.blocksInTurn = {BlockBytes(ready), BlockBytes(paperJam), BlockBytes(sleeping)};
-    PrinterSimulator printers(AF_INET6, ready.bytes, answering);
+    PrinterSimulator printers(AF_INET6, ready.bytes, {1, 0, false, silent.Port()});
     ASSERT_TRUE(printers.Running());
+    printers.AnswerInTurn({BlockBytes(ready), BlockBytes(paperJam), BlockBytes(sleeping)});
 
     FakeSpooler spooler;
     struct Queue {
