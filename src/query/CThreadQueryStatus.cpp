@@ -146,6 +146,7 @@ BOOL CThreadQueryStatus::InitInstance()
 void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 {
     DropWaitingRequests();
+    const StatusWriteMemory::ForThisThread quietWrites(m_statusMemory);
 
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;

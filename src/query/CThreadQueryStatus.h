@@ -7,6 +7,7 @@
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
 #include "query/SpoolerApi.h"
+#include "statusfile/StatusWriteMemory.h"
 
 // Port kinds, also the status file's "PortType" value.
 enum PortKind : int { PORT_OTHER = 0, PORT_USB = 1, PORT_NETWORK = 2 };
@@ -59,4 +60,7 @@ private:
 
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;
+    // What the cycles wrote to the status file, so that an unchanged value is not written
+    // again every cycle.
+    StatusWriteMemory m_statusMemory;
 };

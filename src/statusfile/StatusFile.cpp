@@ -7,6 +7,7 @@
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
 #include "statusfile/StatusFileLock.h"
+#include "statusfile/StatusWriteMemory.h"
 
 wchar_t g_szStatusFilePath[STATUS_FILE_PATH_CAPACITY];
 ProfileWriteFn g_pfnWriteProfile = &WritePrivateProfileStringW;
@@ -55,16 +56,18 @@ void DeleteLocked()
 }
 
 // The write policy, with the lock held: up to five attempts, then the file is given up whole
-// rather than left half-written, and the key written once more.
-void WriteLocked(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+// rather than left half-written, and the key written once more. False when the file was
+// given up.
+bool WriteLocked(const wchar_t* section, const wchar_t* key, const wchar_t* value)
 {
     for (int attempt = 0; attempt < WRITE_ATTEMPTS; ++attempt) {
         if (WriteOnce(section, key, value)) {
-            return;
+            return true;
         }
     }
     DeleteLocked();
     WriteOnce(section, key, value);
+    return false;
 }
 
 }  // namespace
@@ -90,8 +93,14 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
 
     // Without the lock the write is dropped: its writer writes the key again next time.
     const StatusFileLock lock;
-    if (lock.Held()) {
+    if (!lock.Held()) {
+        return;
+    }
+    StatusWriteMemory* memory = StatusWriteMemory::Current();
+    if (memory == nullptr) {
         WriteLocked(cleanSection, key, cleanValue);
+    } else if (!memory->Holds(cleanSection, key, cleanValue)) {
+        memory->Wrote(cleanSection, key, cleanValue, WriteLocked(cleanSection, key, cleanValue));
     }
 }
 

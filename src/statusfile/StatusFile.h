@@ -28,7 +28,8 @@ void BuildStatusFilePath();
 
 // Writes one key: up to five attempts, then the file is deleted and the key written once more.
 // Control characters are dropped from the section and the value, so that text from a printer
-// or the spooler can never add lines, keys or sections of its own.
+// or the spooler can never add lines, keys or sections of its own. On a thread whose writer
+// keeps a StatusWriteMemory, a value the file is known to hold already is not written again.
 void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value);
 
 // WriteStatusValue of a number in decimal ("%d").
