@@ -35,7 +35,8 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
 // WriteStatusValue of a number in decimal ("%d").
 void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value);
 
-// The key's value as a number; 0 when the file, section or key is missing.
+// The key's value as a number; 0 when the file, section or key is missing. On a thread whose
+// writer keeps a StatusWriteMemory, a number it wrote to the unchanged file comes from there.
 int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 
 // The key's text cut to capacity less one unit; the empty text when missing.

@@ -58,28 +58,28 @@ void StatusWriteMemory::Forget()
     m_sectionCount = 0;
 }
 
-bool StatusWriteMemory::Holds(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+const wchar_t* StatusWriteMemory::Known(const wchar_t* section, const wchar_t* key)
 {
     if (!FileUnchanged()) {
         Forget();
-        return false;
+        return nullptr;
     }
     const Section* found = FindSection(section);
     if (found == nullptr) {
-        return false;
+        return nullptr;
     }
     for (size_t i = 0; i < found->used; ++i) {
         if (wcscmp(found->slots[i].key, key) == 0) {
-            return wcscmp(found->slots[i].value, value) == 0;
+            return found->slots[i].value;
         }
     }
-    return false;
+    return nullptr;
 }
 
 void StatusWriteMemory::Wrote(const wchar_t* section, const wchar_t* key, const wchar_t* value,
                               bool kept)
 {
-    // Holds, just before this write and under the same lock, already dropped the memory of a
+    // Known, just before this write and under the same lock, already dropped the memory of a
     // file that another writer had changed. A write that cost the file its other keys leaves
     // nothing else known.
     if (!kept) {

@@ -14,7 +14,8 @@
 // have found had every write been made.
 //
 // While a writer's memory is in use on a thread (ForThisThread), WriteStatusValue on that
-// thread consults it; other threads and programs write as before.
+// thread consults it, and ReadStatusInt takes a number it wrote from it instead of parsing
+// the file under the lock; other threads and programs read and write as before.
 class StatusWriteMemory {
 public:
     StatusWriteMemory() = default;
@@ -36,11 +37,13 @@ public:
     // The memory in use on this thread, or none.
     static StatusWriteMemory* Current();
 
-    // Both run with the status-file lock held, on cleaned section and value texts, Holds
-    // right before every write. True when the file is still the one the last write left and
-    // holds this value already; otherwise a changed file's memory is dropped here.
-    bool Holds(const wchar_t* section, const wchar_t* key, const wchar_t* value);
-    // After the write; kept is false when the write policy gave up the file to write it.
+    // On cleaned section texts. The value this memory's writer last wrote to the key, while
+    // the file is still the one its last write left; otherwise null, and a changed file's
+    // memory is dropped here. Needs no lock: the file's size and last-write time are read in
+    // one step, and any write since the memory's last one has changed them.
+    const wchar_t* Known(const wchar_t* section, const wchar_t* key);
+    // With the status-file lock held, right after a write; kept is false when the write
+    // policy gave up the file to write it.
     void Wrote(const wchar_t* section, const wchar_t* key, const wchar_t* value, bool kept);
 
 private:
