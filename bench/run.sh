@@ -22,6 +22,8 @@ source scripts/wine-env.sh
 for form in sequential overlapped; do
   timeout 600 wine "$out/$form/bench.exe" >"$out/results/$form.txt"
 done
+# FUZZ_SUMMARY: a file of fuzz/run.sh's "fuzz ..." lines to record beside the figures.
 python3 bench/report.py "$out/results/sequential.txt" "$out/results/overlapped.txt" \
-        "$baseline" "$(git rev-parse --short HEAD)" >bench/RESULTS.md
+        "$baseline" "$(git rev-parse --short HEAD)" ${FUZZ_SUMMARY:+"$FUZZ_SUMMARY"} \
+        >bench/RESULTS.md
 cat bench/RESULTS.md
