@@ -87,6 +87,10 @@ out.append("")
 out.append("The worker process is the benchmark itself in its child mode: the product's worker on its own "
            "thread, posting to a window whose thread releases each batch, as in the monitor; the printers "
            "answer from the parent process.\n")
+out.append("The machine is shared with other builds, so figures of separate runs differ (the sequential "
+           "cycle's most of all, as it waits on every printer in turn); the two forms are compared within one "
+           "run only. CPU time is the worker thread's as Wine counts it, in ticks of 10 ms, averaged over the "
+           "measured cycles: small figures are coarse.\n")
 out.append("## Goals\n")
 one_on = seq["cycle_1_on_wall_ms"]
 g1 = new["cycle_32_on_wall_ms"] / new["cycle_1_on_wall_ms"]
