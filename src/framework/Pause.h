@@ -11,3 +11,15 @@ inline void Pause(DWORD milliseconds)
 {
     g_pfnPause(milliseconds);
 }
+
+// A pause that is waited out beside other work (the network exchanges of a cycle wait for
+// their printers side by side) is a deadline, not a sleep: only its length goes through the
+// seam, so that a test can record it and shorten it. The length as asked unless a test
+// replaced it.
+using PauseLengthFn = DWORD (*)(DWORD milliseconds);
+extern PauseLengthFn g_pfnPauseLength;
+
+inline DWORD PauseLength(DWORD milliseconds)
+{
+    return g_pfnPauseLength(milliseconds);
+}

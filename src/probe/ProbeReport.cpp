@@ -1,6 +1,7 @@
 #include "probe/ProbeReport.h"
 
 #include "probe/ConsoleOutput.h"
+#include "transport/JobOwnerText.h"
 
 void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
 {
@@ -16,5 +17,7 @@ void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
     PrintLine(L"TonerLow=%d", fields.tonerLow);
     PrintLine(L"TrayWarning=%d", fields.trayWarning);
     PrintLine(L"PaperNum=%d", fields.paperNum);
-    PrintLine(L"JobOwner=%ls", fields.jobOwner);
+    wchar_t owner[JOB_OWNER_CAPACITY];
+    JobOwnerText(fields, owner);
+    PrintLine(L"JobOwner=%ls", owner);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include "transport/StatusBlock.h"
 
 // Prints what a status block says, one "Key=value" line each: where the monitor would place

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <memory>
+#include <new>
 
 #include "app/Messages.h"
 #include "framework/BoundedCopy.h"
@@ -167,6 +168,7 @@ BOOL CThreadQueryStatus::InitInstance()
 void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 {
     DropWaitingRequests();
+    const StatusWriteMemory::ForThisThread quietWrites(m_statusMemory);
     // While the window cannot take the last cycle's records, a new cycle would only pile up
     // more that it cannot take either.
     if (!RetryUndeliveredRecords()) {
@@ -218,11 +220,20 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     }
     const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(portBuffer.get());
 
+    std::unique_ptr<NetworkQuery[]> network(new (std::nothrow) NetworkQuery[supported]());
+    if (!network) {
+        return;
+    }
+    size_t networkCount = 0;
     DWORD filled = 0;
     for (DWORD i = 0; i < printerCount && filled < supported; ++i) {
         if (PassesNameFilter(queues[i])) {
-            ProcessQueue(queues[i], ports, portCount, records[filled++]);
+            ProcessQueue(queues[i], ports, portCount, records[filled++], network.get(),
+                         networkCount);
         }
+    }
+    if (networkCount != 0) {
+        m_exchange.QueryNetwork(*this, network.get(), networkCount, *this);
     }
 
     portBuffer.reset();
@@ -231,7 +242,8 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 }
 
 void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports,
-                                      DWORD portCount, PrinterStatusRecord& record)
+                                      DWORD portCount, PrinterStatusRecord& record,
+                                      NetworkQuery* network, size_t& networkCount)
 {
     m_bNoAnswer = 1;
     int bReport = 1;
@@ -255,23 +267,34 @@ void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_I
             case QUEUE_OFFLINE: SetOffline(record); break;
             case QUEUE_PAUSED: SetPaused(record); break;
             case QUEUE_QUERY:
-                m_bNoAnswer = 0;
-                if (m_exchange.QueryNetwork(*this, record, bReport) == 0) {
-                    SetOffline(record);
-                    m_bNoAnswer = 1;
-                }
-                break;
+                // Finished when its exchange has ended (OnNetworkQueryDone).
+                network[networkCount++] = {&record, queue.cJobs, bReport, 0};
+                return;
             }
         }
     } else {
         SetOffline(record);
         m_bNoAnswer = 0;
     }
+    FinishRecord(record, kind, bReport, m_bNoAnswer, queue.cJobs);
+}
 
+void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
+{
+    if (result == 0) {
+        SetOffline(*query.record);
+        query.bNoAnswer = 1;
+    }
+    FinishRecord(*query.record, PORT_NETWORK, query.bReport, query.bNoAnswer, query.jobCount);
+}
+
+void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport,
+                                      int bNoAnswer, DWORD jobCount)
+{
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
     if (bReport == 1) {
         PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
-                     AttentionFlag(record, queue.cJobs));
+                     AttentionFlag(record, bNoAnswer, jobCount));
     }
     ComposeStatusText(record);
 }
@@ -328,9 +351,10 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
     return QUEUE_PAUSED;
 }
 
-int CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, DWORD jobCount) const
+int CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
+                                      DWORD jobCount) const
 {
-    if (m_bNoAnswer != 0 && jobCount >= 1) {
+    if (bNoAnswer != 0 && jobCount >= 1) {
         return 1;
     }
     if (record.byStatus != STATUS_OFFLINE && record.byStatus != STATUS_NO_ERROR) {

@@ -7,6 +7,7 @@
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
 #include "query/SpoolerApi.h"
+#include "statusfile/StatusWriteMemory.h"
 
 // Port kinds, also the status file's "PortType" value.
 enum PortKind : int { PORT_OTHER = 0, PORT_USB = 1, PORT_NETWORK = 2 };
@@ -22,7 +23,10 @@ bool PassesNameFilter(const PRINTER_INFO_2W& queue);
 bool IsUsableAddress(const wchar_t* address);
 
 // The status worker: all printer I/O of the monitor, one query cycle per WM_QUERY_STATUS.
-class CThreadQueryStatus : public CWinThread {
+// USB and other queues are handled one after the other as the walk meets them; the network
+// printers of a cycle are asked side by side once the walk is done, and each is reported as
+// soon as its own exchange has ended.
+class CThreadQueryStatus : public CWinThread, private NetworkQueryDone {
 public:
     CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange);
     ~CThreadQueryStatus() override;
@@ -34,7 +38,8 @@ public:
 
     QueueState CheckQueueState(const PRINTER_INFO_2W& queue);
 
-    // 1 while no exchange with the printer now being processed has succeeded.
+    // 1 while no exchange with the USB or other printer now being processed has succeeded
+    // (a network printer has its own, NetworkQuery::bNoAnswer).
     int m_bNoAnswer = 0;
     // Set at start when the platform reports version 6.2: the network exchange then pauses.
     bool m_bVersion62 = false;
@@ -43,10 +48,15 @@ protected:
     const ThreadMessageMap* GetMessageMap() const override;
 
 private:
+    // Settles the queue's status, or adds the queue to the network printers to ask.
     void ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports, DWORD portCount,
-                      PrinterStatusRecord& record);
+                      PrinterStatusRecord& record, NetworkQuery* network, size_t& networkCount);
     void QueryPrinterAddress(PrinterStatusRecord& record);
-    int AttentionFlag(const PrinterStatusRecord& record, DWORD jobCount) const;
+    void OnNetworkQueryDone(NetworkQuery& query, int result) override;
+    // Writes the port kind, posts the record when it is to be reported, composes its text.
+    void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
+                      DWORD jobCount);
+    int AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount) const;
     // Hands a cycle's records to the window. When the post fails the records stay here:
     // results of them may still wait in the window's queue, so they cannot be released yet.
     void HandOverRecords(PrinterStatusRecord* records, DWORD count);
@@ -54,6 +64,9 @@ private:
 
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;
+    // What the cycles wrote to the status file, so that an unchanged value is not written
+    // again every cycle.
+    StatusWriteMemory m_statusMemory;
     // A cycle's records whose WM_UPDATE_TRAY could not be posted, with their count.
     PrinterStatusRecord* m_pUndelivered = nullptr;
     DWORD m_undeliveredCount = 0;

@@ -4,24 +4,7 @@
 
 #include <new>
 
-// Status classes (byStatus). Classes 1, 2, 4 and 8 are device conditions: the class is the
-// value of the first clear condition flag of the printer's answer.
-constexpr BYTE STATUS_CONDITION_1 = 1;
-constexpr BYTE STATUS_CONDITION_2 = 2;
-constexpr BYTE STATUS_CONDITION_4 = 4;
-constexpr BYTE STATUS_CONDITION_8 = 8;
-constexpr BYTE STATUS_OFFLINE = 126;
-constexpr BYTE STATUS_NO_ERROR = 128;
-
-// Value codes (byValueCode) under STATUS_NO_ERROR. 135 never occurs.
-constexpr BYTE CODE_READY = 128;
-constexpr BYTE CODE_PAUSED = 129;
-constexpr BYTE CODE_WARMING_UP = 130;
-constexpr BYTE CODE_SLEEP = 131;
-constexpr BYTE CODE_TONER_LOW = 132;
-constexpr BYTE CODE_BUSY = 133;
-constexpr BYTE CODE_PRINTING = 134;
-constexpr BYTE CODE_CANCELLING = 136;
+#include "query/StatusCodes.h"
 
 constexpr int PRINTER_NAME_CAPACITY = 260;
 constexpr int DRIVER_NAME_CAPACITY = 260;

@@ -7,6 +7,7 @@
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
 #include "statusfile/StatusFileLock.h"
+#include "statusfile/StatusWriteMemory.h"
 
 wchar_t g_szStatusFilePath[STATUS_FILE_PATH_CAPACITY];
 ProfileWriteFn g_pfnWriteProfile = &WritePrivateProfileStringW;
@@ -55,16 +56,40 @@ void DeleteLocked()
 }
 
 // The write policy, with the lock held: up to five attempts, then the file is given up whole
-// rather than left half-written, and the key written once more.
-void WriteLocked(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+// rather than left half-written, and the key written once more. False when the file was
+// given up.
+bool WriteLocked(const wchar_t* section, const wchar_t* key, const wchar_t* value)
 {
     for (int attempt = 0; attempt < WRITE_ATTEMPTS; ++attempt) {
         if (WriteOnce(section, key, value)) {
-            return;
+            return true;
         }
     }
     DeleteLocked();
     WriteOnce(section, key, value);
+    return false;
+}
+
+bool IsKnown(StatusWriteMemory& memory, const wchar_t* section, const wchar_t* key,
+             const wchar_t* value)
+{
+    const wchar_t* known = memory.Known(section, key);
+    return known != nullptr && wcscmp(known, value) == 0;
+}
+
+// A number as "%d" writes it, which the profile functions read back unchanged.
+bool IsDecimal(const wchar_t* text)
+{
+    const wchar_t* digits = text[0] == L'-' ? text + 1 : text;
+    if (digits[0] == L'\0' || wcslen(digits) > 9) {
+        return false;
+    }
+    for (const wchar_t* p = digits; *p != L'\0'; ++p) {
+        if (*p < L'0' || *p > L'9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -89,9 +114,19 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
     BoundedCopyPrintable(cleanValue, value);
 
     // Without the lock the write is dropped: its writer writes the key again next time.
+    // A value the file is known to hold needs neither the lock nor a write.
+    StatusWriteMemory* memory = StatusWriteMemory::Current();
+    if (memory != nullptr && IsKnown(*memory, cleanSection, key, cleanValue)) {
+        return;
+    }
     const StatusFileLock lock;
-    if (lock.Held()) {
+    if (!lock.Held()) {
+        return;
+    }
+    if (memory == nullptr) {
         WriteLocked(cleanSection, key, cleanValue);
+    } else if (!IsKnown(*memory, cleanSection, key, cleanValue)) {
+        memory->Wrote(cleanSection, key, cleanValue, WriteLocked(cleanSection, key, cleanValue));
     }
 }
 
@@ -106,6 +141,13 @@ int ReadStatusInt(const wchar_t* section, const wchar_t* key)
 {
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     BoundedCopyPrintable(cleanSection, section);
+    // A number this thread's writer wrote reads back as it was written, as long as the file
+    // is the one it left.
+    StatusWriteMemory* memory = StatusWriteMemory::Current();
+    const wchar_t* known = memory != nullptr ? memory->Known(cleanSection, key) : nullptr;
+    if (known != nullptr && IsDecimal(known)) {
+        return static_cast<int>(wcstol(known, nullptr, 10));
+    }
     const StatusFileLock lock;
     if (!lock.Held()) {
         return 0;

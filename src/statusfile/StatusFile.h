@@ -28,13 +28,15 @@ void BuildStatusFilePath();
 
 // Writes one key: up to five attempts, then the file is deleted and the key written once more.
 // Control characters are dropped from the section and the value, so that text from a printer
-// or the spooler can never add lines, keys or sections of its own.
+// or the spooler can never add lines, keys or sections of its own. On a thread whose writer
+// keeps a StatusWriteMemory, a value the file is known to hold already is not written again.
 void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value);
 
 // WriteStatusValue of a number in decimal ("%d").
 void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value);
 
-// The key's value as a number; 0 when the file, section or key is missing.
+// The key's value as a number; 0 when the file, section or key is missing. On a thread whose
+// writer keeps a StatusWriteMemory, a number it wrote to the unchanged file comes from there.
 int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 
 // The key's text cut to capacity less one unit; the empty text when missing.

@@ -3,12 +3,12 @@
 #include <winsock2.h>
 
 #include "transport/NetworkExchangeOptions.h"
+#include "transport/NetworkPrinterExchange.h"
 #include "transport/StatusBlock.h"
 
 // Asks one network printer for its status block over UDP with the SNMP status request and
-// hands back the raw block, without decoding it: the status worker decodes it into the
-// status file, the support tool only shows it. Every fetch starts and ends its own Winsock
-// session and socket; nothing survives a call.
+// hands back the raw block, without decoding it: the support tool only shows it. Every fetch
+// starts and ends its own Winsock session and socket; nothing survives a call.
 class NetworkStatusExchange {
 public:
     // With pauseBetweenTries the exchange waits 100 ms after each send and after each
@@ -25,11 +25,8 @@ public:
     bool FetchV6(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
 
 private:
-    // Three send passes of up to three receives each; true on the first reply from the
-    // destination that is a GetResponse carrying the status block.
-    bool Exchange(SOCKET udp, const sockaddr* destination, int destinationLength,
-                  BYTE (&block)[STATUS_BUFFER_SIZE]) const;
-    void PauseIfAsked() const;
+    bool FetchOver(ExchangeFamilies families, const wchar_t* address,
+                   BYTE (&block)[STATUS_BUFFER_SIZE]) const;
 
     const NetworkExchangeOptions& m_options;
     bool m_pauseBetweenTries;

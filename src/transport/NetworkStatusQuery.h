@@ -1,6 +1,7 @@
 #pragma once
 
 #include "query/CThreadQueryStatus.h"
+#include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
 #include "transport/NetworkExchangeOptions.h"
 
@@ -16,3 +17,8 @@ int QueryNetworkStatus(CThreadQueryStatus& worker, PrinterStatusRecord& record, 
 // Over IPv6 only.
 int QueryNetworkStatusV6(CThreadQueryStatus& worker, PrinterStatusRecord& record, int& bReport,
                          const NetworkExchangeOptions& options);
+
+// QueryNetworkStatus for every printer of a cycle, their exchanges side by side: each answer
+// is decoded as soon as its own exchange has ended, and done is told right after.
+void QueryNetworkPrinters(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
+                          NetworkQueryDone& done, const NetworkExchangeOptions& options);

@@ -9,8 +9,8 @@ void PrinterTransports::QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord
     QueryUsbStatus(m_usb, worker, record, bReport);
 }
 
-int PrinterTransports::QueryNetwork(CThreadQueryStatus& worker, PrinterStatusRecord& record,
-                                    int& bReport)
+void PrinterTransports::QueryNetwork(CThreadQueryStatus& worker, NetworkQuery* queries,
+                                     size_t count, NetworkQueryDone& done)
 {
-    return QueryNetworkStatus(worker, record, bReport, m_options);
+    QueryNetworkPrinters(worker, queries, count, done, m_options);
 }

@@ -5,7 +5,8 @@
 #include "transport/UsbPlatform.h"
 
 // How the worker asks real printers: the USB status exchange and the network exchange
-// (IPv4, then IPv6), with the network options fixed when the worker is set up.
+// (IPv4, then IPv6; a cycle's network printers side by side), with the network options
+// fixed when the worker is set up.
 class PrinterTransports : public PrinterExchange {
 public:
     PrinterTransports(UsbPlatform& usb, const NetworkExchangeOptions& options)
@@ -14,8 +15,8 @@ public:
     }
 
     void QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord& record, int& bReport) override;
-    int QueryNetwork(CThreadQueryStatus& worker, PrinterStatusRecord& record,
-                     int& bReport) override;
+    void QueryNetwork(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
+                      NetworkQueryDone& done) override;
 
 private:
     UsbPlatform& m_usb;

@@ -1,19 +1,16 @@
 #include "transport/StatusBlock.h"
 
-#include <cstring>
-
-#include "framework/BoundedCopy.h"
-#include "query/PrinterStatusRecord.h"
+#include "query/StatusCodes.h"
 
 namespace {
 
-constexpr size_t OWNER_OFFSET = 4;
-constexpr size_t FLAGS_OFFSET = 40;
-constexpr size_t PAPER_OFFSET = 52;
+constexpr std::size_t OWNER_OFFSET = 4;
+constexpr std::size_t FLAGS_OFFSET = 40;
+constexpr std::size_t PAPER_OFFSET = 52;
 
 struct CategoryCode {
-    BYTE category;
-    BYTE valueCode;
+    unsigned char category;
+    unsigned char valueCode;
 };
 const CategoryCode kNoErrorCategories[] = {
     {1, CODE_READY},   {2, CODE_BUSY},     {3, CODE_WARMING_UP}, {4, CODE_SLEEP},
@@ -21,12 +18,12 @@ const CategoryCode kNoErrorCategories[] = {
 };
 
 // Condition flags in the order they are tested, with the class each reports.
-const BYTE kConditionClasses[4] = {STATUS_CONDITION_1, STATUS_CONDITION_2, STATUS_CONDITION_4,
-                                   STATUS_CONDITION_8};
+const unsigned char kConditionClasses[4] = {STATUS_CONDITION_1, STATUS_CONDITION_2,
+                                            STATUS_CONDITION_4, STATUS_CONDITION_8};
 
 }  // namespace
 
-void ReadStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], StatusBlockFields& fields)
+void ReadStatusBlock(const unsigned char (&buffer)[STATUS_BUFFER_SIZE], StatusBlockFields& fields)
 {
     fields = StatusBlockFields{};
     fields.category = buffer[0] & 0x7F;
@@ -35,25 +32,21 @@ void ReadStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], StatusBlockFields
     fields.tonerLow = buffer[3] & 0x0F;
     fields.trayWarning = buffer[3] >> 4;
 
-    // The owner text may run past its 36 bytes up to the first zero byte; the block ends
-    // at byte 60, which the zero-filled buffer keeps 0.
-    const char* owner = reinterpret_cast<const char*>(buffer + OWNER_OFFSET);
-    const int ownerBytes = static_cast<int>(strnlen(owner, STATUS_BLOCK_SIZE - OWNER_OFFSET));
-    if (ownerBytes > 0) {
-        wchar_t converted[JOB_OWNER_CAPACITY] = {};
-        MultiByteToWideChar(CP_ACP, 0, owner, ownerBytes, converted, JOB_OWNER_CAPACITY - 1);
-        BoundedCopyPrintable(fields.jobOwner, converted);
+    const unsigned char* owner = buffer + OWNER_OFFSET;
+    for (std::size_t i = 0; i < JOB_OWNER_MAX_BYTES && owner[i] != 0; ++i) {
+        fields.jobOwner[i] = static_cast<char>(owner[i]);
     }
 
-    fields.conditionFlags = static_cast<DWORD>(buffer[FLAGS_OFFSET]) |
-                            static_cast<DWORD>(buffer[FLAGS_OFFSET + 1]) << 8 |
-                            static_cast<DWORD>(buffer[FLAGS_OFFSET + 2]) << 16 |
-                            static_cast<DWORD>(buffer[FLAGS_OFFSET + 3]) << 24;
+    fields.conditionFlags = static_cast<std::uint32_t>(buffer[FLAGS_OFFSET]) |
+                            static_cast<std::uint32_t>(buffer[FLAGS_OFFSET + 1]) << 8 |
+                            static_cast<std::uint32_t>(buffer[FLAGS_OFFSET + 2]) << 16 |
+                            static_cast<std::uint32_t>(buffer[FLAGS_OFFSET + 3]) << 24;
     fields.conditionCodes[0] = buffer[44];
     fields.conditionCodes[1] = buffer[46];
     fields.conditionCodes[2] = buffer[47];
     fields.conditionCodes[3] = buffer[48];
-    fields.paperNum = static_cast<WORD>(buffer[PAPER_OFFSET] | buffer[PAPER_OFFSET + 1] << 8);
+    fields.paperNum =
+        static_cast<std::uint16_t>(buffer[PAPER_OFFSET] | buffer[PAPER_OFFSET + 1] << 8);
 }
 
 StatusPlacement PlaceStatus(const StatusBlockFields& fields)

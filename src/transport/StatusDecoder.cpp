@@ -1,6 +1,7 @@
 #include "transport/StatusDecoder.h"
 
 #include "statusfile/StatusFile.h"
+#include "transport/JobOwnerText.h"
 
 int DecodeStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], PrinterStatusRecord& record)
 {
@@ -16,7 +17,9 @@ int DecodeStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], PrinterStatusRec
     WriteStatusNumber(section, L"SleepTime", fields.sleepTime);
     WriteStatusNumber(section, L"TonerRemain", fields.tonerRemain);
     WriteStatusNumber(section, L"TonerLow", fields.tonerLow);
-    WriteStatusValue(section, L"JobOwner", fields.jobOwner);
+    wchar_t owner[JOB_OWNER_CAPACITY];
+    JobOwnerText(fields, owner);
+    WriteStatusValue(section, L"JobOwner", owner);
     WriteStatusNumber(section, L"TrayWarning", fields.trayWarning);
     WriteStatusNumber(section, L"PaperNum", fields.paperNum);
 

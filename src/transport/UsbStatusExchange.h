@@ -3,13 +3,12 @@
 #include <windows.h>
 
 #include "query/PrinterStatusRecord.h"
+#include "transport/DeviceInfoBlock.h"
 #include "transport/StatusBlock.h"
 #include "transport/UsbPlatform.h"
 
 class CThreadQueryStatus;
 
-// Bytes of the printer's device information block handed to the caller.
-constexpr size_t USB_DEVICE_INFO_SIZE = 172;
 
 // One status exchange of the worker with the USB printer of record (szPrinterName is the
 // status-file section, szPortName the spooler port). The device path is cached in the

@@ -410,7 +410,8 @@ TEST_F(QueryCycleTest, CycleAsksForLocalAndConnectedQueuesAndComposesTexts)
 }
 
 // The window is handed the worker's own record of each printer: its address in the array
-// that the end of the cycle hands over.
+// that the end of the cycle hands over. Network printers are asked side by side after the
+// walk, so their records come after the others'.
 TEST_F(QueryCycleTest, PostedRecordIsTheWorkersOwnRecord)
 {
     spooler.queues = {Queue(L"P", L"USB001"), Queue(L"Q", L"IP_10"), Queue(L"R", L"LPT1:")};
@@ -418,9 +419,11 @@ TEST_F(QueryCycleTest, PostedRecordIsTheWorkersOwnRecord)
     ASSERT_EQ(TrayCount(), 3);
     const auto posted = sink.Of(WM_STATUS_RESULT);
     ASSERT_EQ(posted.size(), 3u);
+    const size_t arrayIndex[] = {0, 2, 1};
     for (size_t i = 0; i < posted.size(); ++i) {
-        EXPECT_EQ(reinterpret_cast<const PrinterStatusRecord*>(posted[i].wParam), TrayRecords() + i)
-            << "printer " << i;
+        EXPECT_EQ(reinterpret_cast<const PrinterStatusRecord*>(posted[i].wParam),
+                  TrayRecords() + arrayIndex[i])
+            << "post " << i;
     }
 }
 

@@ -22,20 +22,22 @@
 
 namespace {
 
-// Records the exchange's pauses. Where the real pause gives the printer time to answer, this
-// one waits (bounded) for the simulated printer to have handled every request sent so far,
-// so that its reply is there when the receive after the pause looks. With the pauses on, a
-// pass pauses four times: after its send and after each of its three empty receives.
+// Records the exchange's pauses as they begin. Where the real pause gives the printer time to
+// answer, this one waits (bounded) for the simulated printer to have handled every request
+// sent so far and then lasts 1 ms, so that its reply is there when the receive after the
+// pause looks. With the pauses on, a pass pauses four times: after its send and after each
+// of its three empty receives.
 std::vector<DWORD> g_pauses;
 const PrinterSimulator* g_printer = nullptr;
 constexpr DWORD HANDLED_WAIT_MS = 5000;
-void WINAPI RecordPause(DWORD milliseconds)
+DWORD RecordPause(DWORD milliseconds)
 {
     g_pauses.push_back(milliseconds);
     const size_t sent = (g_pauses.size() - 1) / 4 + 1;
     if (g_printer != nullptr) {
         EXPECT_TRUE(g_printer->WaitUntilHandled(sent, HANDLED_WAIT_MS)) << sent << " requests";
     }
+    return 1;
 }
 
 const char kCommunity[] = "loopback-lab";
@@ -60,17 +62,17 @@ StatusBlockBuilder ConditionBlock()
 // recording instead of sleeping.
 class NetworkExchangeTest : public ::testing::Test {
 protected:
-    NetworkExchangeTest() : worker(spooler, exchange)
+    NetworkExchangeTest() : worker(spooler, exchange), m_savedPauseLength(g_pfnPauseLength)
     {
         BoundedCopy(record.szPrinterName, L"Velmar on the loopback");
         std::strcpy(options.community, kCommunity);
         g_pauses.clear();
         g_printer = nullptr;
-        g_pfnPause = &RecordPause;
+        g_pfnPauseLength = &RecordPause;
     }
     ~NetworkExchangeTest() override
     {
-        g_pfnPause = &Sleep;
+        g_pfnPauseLength = m_savedPauseLength;
         g_printer = nullptr;
     }
 
@@ -95,6 +97,9 @@ protected:
     PrinterStatusRecord record{};
     NetworkExchangeOptions options{};
     int bReport = 7;  // neither result of the decoder: shows whether it was stored
+
+private:
+    PauseLengthFn m_savedPauseLength;
 };
 
 struct Loopback {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/Messages.h"
@@ -12,7 +14,9 @@
 #include "fixtures/TempStatusFile.h"
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
+#include "framework/Pause.h"
 #include "transport/PrinterTransports.h"
+#include "transport/SnmpStatusRequest.h"
 
 namespace {
 
@@ -79,6 +83,127 @@ TEST(PrinterTransportsTest, CycleDecodesUsbAndNetworkAnswers)
     ASSERT_EQ(trays.size(), 1u);
     EXPECT_EQ(trays[0].lParam, 2);
     ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(trays[0].wParam));
+}
+
+std::vector<DWORD> g_pauses;
+DWORD RecordPause(DWORD milliseconds)
+{
+    g_pauses.push_back(milliseconds);
+    return 20;
+}
+
+std::vector<BYTE> BlockBytes(const StatusBlockBuilder& block)
+{
+    return std::vector<BYTE>(block.bytes, block.bytes + STATUS_BLOCK_SIZE);
+}
+
+// The network printers of a cycle are asked side by side: a silent printer first in the
+// spooler's list holds up nobody's status, yet every printer still gets exactly the
+// datagrams and pauses of its own exchange. The silent printer sits at 127.0.0.1 (three
+// passes over IPv4; the IPv6 attempt cannot resolve a dotted address); three printers answer
+// at ::1 (no IPv4 attempt for an IPv6 literal), each with its own block.
+TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
+{
+    TempStatusFile file;
+    const PauseLengthFn savedPauseLength = g_pfnPauseLength;
+    g_pfnPauseLength = &RecordPause;
+    g_pauses.clear();
+
+    StatusBlockBuilder ready, paperJam, sleeping;
+    ready.Category(1).Toner(80, 0);
+    paperJam.Category(6).Toner(50, 0).Flags(0xB).Codes(0, 0, 4, 0);
+    sleeping.Category(4).Toner(70, 0);
+    PrinterSimulator silent(AF_INET, ready.bytes, {0, 0, false, 0});
+    ASSERT_TRUE(silent.Running());
+    PrinterSimulator printers(AF_INET6, ready.bytes, {1, 0, false, silent.Port()});
+    ASSERT_TRUE(printers.Running());
+    printers.AnswerInTurn({BlockBytes(ready), BlockBytes(paperJam), BlockBytes(sleeping)});
+
+    FakeSpooler spooler;
+    struct Queue {
+        const wchar_t* name;
+        const wchar_t* address;
+        std::vector<DWORD> jobs;
+        BYTE byStatus;
+        BYTE byValueCode;
+        LPARAM attention;
+    };
+    const Queue queues[] = {
+        {L"Silent", L"127.0.0.1", {JOB_STATUS_SPOOLING}, STATUS_OFFLINE, 0, 1},
+        {L"Ready", L"::1", {JOB_STATUS_PRINTING}, STATUS_NO_ERROR, CODE_READY, 0},
+        {L"Jam", L"::1", {}, STATUS_CONDITION_4, 4, 1},
+        {L"Sleep", L"::1", {}, STATUS_NO_ERROR, CODE_SLEEP, 0},
+    };
+    for (const Queue& q : queues) {
+        const std::wstring port = std::wstring(L"IP_") + q.name;
+        spooler.ports.push_back({port, L"TCPMON.DLL"});
+        spooler.addresses[port] = q.address;
+        FakeQueue queue;
+        queue.name = q.name;
+        queue.driver = L"Velmar Q7100 Series PCL6";
+        queue.port = port;
+        queue.jobStatuses = q.jobs;
+        spooler.queues.push_back(queue);
+    }
+
+    FakeUsbPlatform usb;
+    NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
+    options.port = silent.Port();
+    PrinterTransports transports(usb, options);
+    MessageSink sink;
+    CThreadQueryStatus worker(spooler, transports);
+    worker.SetMainWnd(sink.Handle());
+    worker.m_bVersion62 = true;
+
+    worker.OnQueryStatus(0, 0);
+    sink.Pump();
+    silent.Stop();
+    printers.Stop();
+    g_pfnPauseLength = savedPauseLength;
+
+    ASSERT_EQ(sink.received.size(), 5u);
+    EXPECT_EQ(sink.received.back().message, static_cast<UINT>(WM_UPDATE_TRAY));
+    EXPECT_EQ(sink.received.back().lParam, 4);
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(sink.received[i].message, static_cast<UINT>(WM_STATUS_RESULT));
+        const auto& record = *reinterpret_cast<const PrinterStatusRecord*>(sink.received[i].wParam);
+        SCOPED_TRACE(testing::PrintToString(std::wstring(record.szPrinterName)));
+        EXPECT_EQ(i == 3, std::wstring(record.szPrinterName) == L"Silent")
+            << "every answer is posted before the silent printer's exchange ends";
+        for (const Queue& q : queues) {
+            if (std::wstring(record.szPrinterName) == q.name) {
+                EXPECT_EQ(record.byStatus, q.byStatus);
+                EXPECT_EQ(record.byValueCode, q.byValueCode);
+                EXPECT_EQ(sink.received[i].lParam, q.attention) << "its own answer decides";
+                EXPECT_EQ(ReadStatusInt(q.name, L"PortType"), PORT_NETWORK);
+            }
+        }
+    }
+
+    // The sequential exchange's datagrams: three identical requests from one socket to the
+    // silent printer, one request from its own socket for each answering printer.
+    BYTE request[STATUS_REQUEST_CAPACITY];
+    const std::vector<BYTE> expected(request,
+                                     request + BuildStatusRequest(options.community, request));
+    const auto toSilent = silent.Requests();
+    ASSERT_EQ(toSilent.size(), 3u);
+    for (const auto& r : toSilent) {
+        EXPECT_EQ(r, expected);
+    }
+    const auto silentPorts = silent.SenderPorts();
+    EXPECT_EQ(std::set<USHORT>(silentPorts.begin(), silentPorts.end()).size(), 1u);
+    const auto toAnswering = printers.Requests();
+    ASSERT_EQ(toAnswering.size(), 3u);
+    for (const auto& r : toAnswering) {
+        EXPECT_EQ(r, expected);
+    }
+    const auto answeringPorts = printers.SenderPorts();
+    EXPECT_EQ(std::set<USHORT>(answeringPorts.begin(), answeringPorts.end()).size(), 3u);
+    // A pause after each send and each empty receive: 3 + 9 for the silent printer, one
+    // after its only send for each answering printer.
+    EXPECT_EQ(g_pauses, std::vector<DWORD>(15, 100));
+
+    ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(sink.received.back().wParam));
 }
 
 }  // namespace

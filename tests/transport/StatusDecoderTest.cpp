@@ -142,7 +142,7 @@ TEST_F(StatusDecoderTest, OwnerRunsPastItsFieldUpToTheFirstZero)
     std::memset(block.bytes + 4, 'Z', 56);  // runs to the end of the block
     StatusBlockFields fields;
     ReadStatusBlock(block.bytes, fields);
-    EXPECT_EQ(std::wstring(fields.jobOwner), std::wstring(56, L'Z'));
+    EXPECT_EQ(std::string(fields.jobOwner), std::string(56, 'Z'));
 }
 
 TEST_F(StatusDecoderTest, OwnerIsConvertedFromTheAnsiCodePage)
