@@ -15,6 +15,7 @@
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
 #include "framework/Pause.h"
+#include "transport/NetworkExchangeBatch.h"
 #include "transport/PrinterTransports.h"
 #include "transport/SnmpStatusRequest.h"
 
@@ -204,6 +205,52 @@ TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
     EXPECT_EQ(g_pauses, std::vector<DWORD>(15, 100));
 
     ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(sink.received.back().wParam));
+}
+
+// More network printers than sockets may be open at once: the exchanges that end make room
+// for the next printers, and every printer is asked once and reported with its answer.
+TEST(PrinterTransportsTest, PrintersBeyondTheOpenSocketBoundAreAllAsked)
+{
+    TempStatusFile file;
+    StatusBlockBuilder ready;
+    ready.Category(1).Toner(80, 0);
+    PrinterSimulator printers(AF_INET6, ready.bytes, {});
+    ASSERT_TRUE(printers.Running());
+
+    constexpr size_t PRINTERS = NetworkExchangeBatch::MAX_OPEN_EXCHANGES + 6;
+    FakeSpooler spooler;
+    spooler.ports = {{L"IP_1", L"TCPMON.DLL"}};
+    spooler.addresses[L"IP_1"] = L"::1";
+    for (size_t i = 0; i < PRINTERS; ++i) {
+        FakeQueue queue;
+        queue.name = L"P" + std::to_wstring(i);
+        queue.driver = L"Velmar Q7100 Series PCL6";
+        queue.port = L"IP_1";
+        spooler.queues.push_back(queue);
+    }
+    FakeUsbPlatform usb;
+    NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
+    options.port = printers.Port();
+    PrinterTransports transports(usb, options);
+    MessageSink sink;
+    CThreadQueryStatus worker(spooler, transports);
+    worker.SetMainWnd(sink.Handle());
+
+    worker.OnQueryStatus(0, 0);
+    sink.Pump();
+    printers.Stop();
+
+    std::set<std::wstring> reported;
+    for (const auto& m : sink.Of(WM_STATUS_RESULT)) {
+        const auto& record = *reinterpret_cast<const PrinterStatusRecord*>(m.wParam);
+        EXPECT_EQ(record.byValueCode, CODE_READY)
+            << testing::PrintToString(std::wstring(record.szPrinterName));
+        reported.insert(record.szPrinterName);
+    }
+    EXPECT_EQ(reported.size(), PRINTERS);
+    const auto trays = sink.Of(WM_UPDATE_TRAY);
+    ASSERT_EQ(trays.size(), 1u);
+    ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(trays[0].wParam));
 }
 
 }  // namespace
