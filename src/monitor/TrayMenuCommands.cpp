@@ -9,24 +9,19 @@
 #include "framework/BoundedCopy.h"
 #include "monitor/CStatusMonitorDlg.h"
 #include "statusfile/StatusFile.h"
+#include "transport/DeviceInfoBlock.h"
 #include "transport/UsbStatusExchange.h"
 
 namespace {
 
-// Bytes of the device information block that hold the firmware version, in display order.
-constexpr size_t VERSION_BYTES[] = {152, 153, 154, 155};
 constexpr int LINK_CAPACITY = 260;
 
-// String 1126 followed by the four version bytes joined by ".".
+// String 1126 followed by the device's version.
 void ComposeDeviceText(const BYTE (&info)[USB_DEVICE_INFO_SIZE],
                        wchar_t (&text)[DEVICE_TEXT_CAPACITY])
 {
     LoadModuleString(IDS_VERSION_LABEL, text, DEVICE_TEXT_CAPACITY);
-    for (size_t i = 0; i < 4; ++i) {
-        wchar_t number[8];
-        swprintf(number, 8, i == 0 ? L"%u" : L".%u", static_cast<unsigned>(info[VERSION_BYTES[i]]));
-        BoundedAppend(text, number);
-    }
+    AppendDeviceVersion(info, text, DEVICE_TEXT_CAPACITY);
 }
 
 }  // namespace
