@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "controls/PrinterRowData.h"
+#include "framework/BoundedCopy.h"
 #include "framework/GdiHandles.h"
 #include "framework/SelectObjectScope.h"
 
@@ -24,9 +25,35 @@ int TextWidth(HDC dc, const wchar_t* text)
     return size.cx;
 }
 
+// True when the first character with a direction of its own reads left to right.
+bool StartsLeftToRight(const wchar_t* text)
+{
+    for (; *text != L'\0'; ++text) {
+        WORD type = 0;
+        if (GetStringTypeW(CT_CTYPE2, text, 1, &type)) {
+            if (type == C2_LEFTTORIGHT) {
+                return true;
+            }
+            if (type == C2_RIGHTTOLEFT) {
+                return false;
+            }
+        }
+    }
+    return false;
+}
+
 void DrawCellText(HDC dc, const wchar_t* text, RECT cell)
 {
     cell.left += kTextInset;
+    // A mirrored list reads its cells right to left, which would move the colon of a port
+    // such as "FILE:" to the front; a text that starts left to right is embedded as such.
+    wchar_t embedded[kCellTextCapacity + 2];
+    if ((GetLayout(dc) & LAYOUT_RTL) != 0 && StartsLeftToRight(text)) {
+        embedded[0] = L'\x202A';
+        BoundedCopy(embedded + 1, kCellTextCapacity, text);
+        BoundedAppend(embedded, L"\x202C");
+        text = embedded;
+    }
     DrawTextW(dc, text, -1, &cell, kTextFlags);
 }
 
