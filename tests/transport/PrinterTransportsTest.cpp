@@ -21,6 +21,29 @@
 
 namespace {
 
+NetworkExchangeOptions OptionsForPort(USHORT port)
+{
+    NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
+    options.port = port;
+    return options;
+}
+
+// The product's transports behind a worker that posts to a message sink; network printers
+// answer on `port` of the loopback. The scripted USB side is `usb`.
+struct TransportCycle {
+    TransportCycle(SpoolerApi& spooler, USHORT port)
+        : options(OptionsForPort(port)), transports(usb, options), worker(spooler, transports)
+    {
+        worker.SetMainWnd(sink.Handle());
+    }
+
+    FakeUsbPlatform usb;
+    NetworkExchangeOptions options;
+    PrinterTransports transports;
+    MessageSink sink;
+    CThreadQueryStatus worker;
+};
+
 // Whole cycles with the product's transports: a USB printer behind the scripted USB side and
 // a network printer answering SNMP on the loopback.
 TEST(PrinterTransportsTest, CycleDecodesUsbAndNetworkAnswers)
@@ -31,14 +54,15 @@ TEST(PrinterTransportsTest, CycleDecodesUsbAndNetworkAnswers)
     PrinterSimulator printer(AF_INET, paperJam.bytes, {});
     ASSERT_TRUE(printer.Running());
 
-    FakeUsbPlatform usb;
+    FakeSpooler spooler;
+    TransportCycle cycle(spooler, printer.Port());
+    FakeUsbPlatform& usb = cycle.usb;
     const std::wstring usbPath = L"\\\\?\\usb#vid_1234&pid_0001#1#{28d78fad}";
     usb.interfaces = {FakeUsbInterface::Printer(usbPath, 1)};
     StatusBlockBuilder ready;
     ready.Category(1).Toner(80, 0);
     usb.devices[usbPath].status.assign(ready.bytes, ready.bytes + STATUS_BLOCK_SIZE);
 
-    FakeSpooler spooler;
     spooler.ports = {{L"USB001", L"Dynamic Print Monitor"}, {L"IP_1", L"TCPMON.DLL"}};
     spooler.addresses[L"IP_1"] = L"127.0.0.1";
     FakeQueue usbQueue;
@@ -50,14 +74,8 @@ TEST(PrinterTransportsTest, CycleDecodesUsbAndNetworkAnswers)
     networkQueue.port = L"IP_1";
     spooler.queues = {usbQueue, networkQueue};
 
-    NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
-    options.port = printer.Port();
-    PrinterTransports transports(usb, options);
-    MessageSink sink;
-    CThreadQueryStatus worker(spooler, transports);
-    worker.SetMainWnd(sink.Handle());
-
-    worker.OnQueryStatus(0, 0);
+    cycle.worker.OnQueryStatus(0, 0);
+    MessageSink& sink = cycle.sink;
     sink.Pump();
 
     const auto results = sink.Of(WM_STATUS_RESULT);
@@ -147,16 +165,11 @@ TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
         spooler.queues.push_back(queue);
     }
 
-    FakeUsbPlatform usb;
-    NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
-    options.port = silent.Port();
-    PrinterTransports transports(usb, options);
-    MessageSink sink;
-    CThreadQueryStatus worker(spooler, transports);
-    worker.SetMainWnd(sink.Handle());
-    worker.m_bVersion62 = true;
+    TransportCycle cycle(spooler, silent.Port());
+    cycle.worker.m_bVersion62 = true;
 
-    worker.OnQueryStatus(0, 0);
+    cycle.worker.OnQueryStatus(0, 0);
+    MessageSink& sink = cycle.sink;
     sink.Pump();
     silent.Stop();
     printers.Stop();
@@ -184,8 +197,8 @@ TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
     // The sequential exchange's datagrams: three identical requests from one socket to the
     // silent printer, one request from its own socket for each answering printer.
     BYTE request[STATUS_REQUEST_CAPACITY];
-    const std::vector<BYTE> expected(request,
-                                     request + BuildStatusRequest(options.community, request));
+    const size_t requestLength = BuildStatusRequest(cycle.options.community, request);
+    const std::vector<BYTE> expected(request, request + requestLength);
     const auto toSilent = silent.Requests();
     ASSERT_EQ(toSilent.size(), 3u);
     for (const auto& r : toSilent) {
@@ -228,15 +241,10 @@ TEST(PrinterTransportsTest, PrintersBeyondTheOpenSocketBoundAreAllAsked)
         queue.port = L"IP_1";
         spooler.queues.push_back(queue);
     }
-    FakeUsbPlatform usb;
-    NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
-    options.port = printers.Port();
-    PrinterTransports transports(usb, options);
-    MessageSink sink;
-    CThreadQueryStatus worker(spooler, transports);
-    worker.SetMainWnd(sink.Handle());
+    TransportCycle cycle(spooler, printers.Port());
 
-    worker.OnQueryStatus(0, 0);
+    cycle.worker.OnQueryStatus(0, 0);
+    MessageSink& sink = cycle.sink;
     sink.Pump();
     printers.Stop();
 
