@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A fresh Wine prefix with a persistent wineserver of its own, for the end-to-end tests of the
-# real monitor: no other test program's windows, mutex, queues or status file are in it.
-# Everything is started detached from CTest's output pipe.
+# real monitor and the installer: no other test program's windows, mutex, queues or status
+# file are in it.
 # Usage: fresh-prefix.sh start|stop PREFIX_DIR
 set -euo pipefail
 action="${1:?usage: fresh-prefix.sh start|stop PREFIX_DIR}"
@@ -13,13 +13,12 @@ case "$action" in
       wineserver -k </dev/null >/dev/null 2>&1 || true
       rm -rf "$WINEPREFIX"
     fi
-    mkdir -p "$WINEPREFIX"
-    setsid wineserver -p </dev/null >/dev/null 2>&1 &
-    WINEDLLOVERRIDES="mscoree=;mshtml=" timeout 300 wine wineboot --init </dev/null >/dev/null 2>&1
+    source "$(dirname "$0")/../../scripts/wine-prefix.sh"
+    prepare_wine_prefix
     echo "fresh Wine prefix ready in $WINEPREFIX"
     ;;
   stop)
     wineserver -k </dev/null >/dev/null 2>&1 || true
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.log"
     ;;
 esac
