@@ -12,13 +12,7 @@ const WndMessageEntry CAboutDlg::kMessageEntries[] = {
     ON_WND_COMMAND(IDC_ABOUT_CLOSE, CAboutDlg, OnPictureButton),
     ON_WND_MESSAGE(WM_HELP, CAboutDlg, OnHelp),
 };
-const WndMessageMap CAboutDlg::kMessageMap =
-    WND_MESSAGE_MAP(CBitmapDialog, CAboutDlg::kMessageEntries);
-
-const WndMessageMap* CAboutDlg::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CAboutDlg, CBitmapDialog)
 
 CAboutDlg::CAboutDlg()
     : CBitmapDialog(IDD_ABOUT,

@@ -12,13 +12,7 @@ const WndMessageEntry CBitmapDialog::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_ERASEBKGND, CBitmapDialog, OnEraseBackground),
     ON_WND_MESSAGE(WM_NCHITTEST, CBitmapDialog, OnHitTest),
 };
-const WndMessageMap CBitmapDialog::kMessageMap =
-    WND_MESSAGE_MAP(CDialog, CBitmapDialog::kMessageEntries);
-
-const WndMessageMap* CBitmapDialog::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CBitmapDialog, CDialog)
 
 CBitmapDialog::CBitmapDialog(UINT templateId, const ButtonLook& first, const ButtonLook& second)
     : CDialog(templateId), m_first(first), m_second(second)

@@ -65,13 +65,7 @@ const WndMessageEntry CListCtrlLink::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CListCtrlLink, OnLButtonDown),
     ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CListCtrlLink, OnHeaderItemClick),
 };
-const WndMessageMap CListCtrlLink::kMessageMap =
-    WND_MESSAGE_MAP(CListCtrl, CListCtrlLink::kMessageEntries);
-
-const WndMessageMap* CListCtrlLink::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CListCtrlLink, CListCtrl)
 
 CListCtrlLink::~CListCtrlLink()
 {

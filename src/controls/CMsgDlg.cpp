@@ -8,12 +8,7 @@ const WndMessageEntry CMsgDlg::kMessageEntries[] = {
     ON_WND_COMMAND(IDC_MESSAGE_OK, CMsgDlg, OnPictureButton),
     ON_WND_COMMAND(IDC_MESSAGE_CLOSE, CMsgDlg, OnPictureButton),
 };
-const WndMessageMap CMsgDlg::kMessageMap = WND_MESSAGE_MAP(CBitmapDialog, CMsgDlg::kMessageEntries);
-
-const WndMessageMap* CMsgDlg::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CMsgDlg, CBitmapDialog)
 
 CMsgDlg::CMsgDlg(const wchar_t* ownerDeviceText)
     : CBitmapDialog(IDD_MESSAGE,

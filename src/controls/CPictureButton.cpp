@@ -53,13 +53,7 @@ const WndMessageEntry CPictureButton::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CPictureButton, OnLButtonDown),
     ON_WND_MESSAGE(WM_LBUTTONUP, CPictureButton, OnLButtonUp),
 };
-const WndMessageMap CPictureButton::kMessageMap =
-    WND_MESSAGE_MAP(CButton, CPictureButton::kMessageEntries);
-
-const WndMessageMap* CPictureButton::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CPictureButton, CButton)
 
 void CPictureButton::PreSubclassWindow()
 {

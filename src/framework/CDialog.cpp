@@ -23,12 +23,7 @@ const WndMessageEntry CDialog::kMessageEntries[] = {
     ON_WND_COMMAND(IDOK, CDialog, OnOKCommand),
     ON_WND_COMMAND(IDCANCEL, CDialog, OnCancelCommand),
 };
-const WndMessageMap CDialog::kMessageMap = WND_MESSAGE_MAP(CWnd, CDialog::kMessageEntries);
-
-const WndMessageMap* CDialog::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CDialog, CWnd)
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 {

@@ -31,7 +31,8 @@
 //         ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CMyWnd, OnHeaderClick),  // WM_NOTIFY code + id
 //         ON_WND_REGISTERED(g_uTaskbarCreated, CMyWnd, OnTaskbarCreated),  // a UINT variable
 //     };
-//     const WndMessageMap CMyWnd::kMessageMap = WND_MESSAGE_MAP(CBase, CMyWnd::kMessageEntries);
+//     IMPLEMENT_WND_MESSAGE_MAP(CMyWnd, CBase)   // kMessageMap, chained to CBase's, and
+//                                                // GetMessageMap
 //
 // Owner draw: WM_DRAWITEM and WM_MEASUREITEM that a parent receives for a control bound to
 // an object are reflected to that object's OnChildNotify (CButton, CListCtrl: DrawItem,
@@ -77,6 +78,9 @@ struct WndMessageMap {
     {WndEntryKind::Registered, 0, 0, 0, &(variable), WND_HANDLER(cls, fn)}
 #define WND_MESSAGE_MAP(baseClass, entries) \
     {&baseClass::kMessageMap, (entries), sizeof(entries) / sizeof((entries)[0])}
+#define IMPLEMENT_WND_MESSAGE_MAP(cls, baseClass)                                          \
+    const WndMessageMap cls::kMessageMap = WND_MESSAGE_MAP(baseClass, cls::kMessageEntries); \
+    const WndMessageMap* cls::GetMessageMap() const { return &kMessageMap; }
 
 class CWnd {
 public:

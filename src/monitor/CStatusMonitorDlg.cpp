@@ -71,13 +71,7 @@ const WndMessageEntry CStatusMonitorDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_EXIT_MONITOR, CStatusMonitorDlg, OnExitMessage),
     ON_WND_MESSAGE(WM_DESTROY, CStatusMonitorDlg, OnDestroy),
 };
-const WndMessageMap CStatusMonitorDlg::kMessageMap =
-    WND_MESSAGE_MAP(CDialog, CStatusMonitorDlg::kMessageEntries);
-
-const WndMessageMap* CStatusMonitorDlg::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CStatusMonitorDlg, CDialog)
 
 CStatusMonitorDlg::CStatusMonitorDlg(MonitorPlatform& platform, const wchar_t* arguments,
                                      const wchar_t* computerName)

@@ -102,12 +102,7 @@ const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_DRAWITEM, CShowDlg, OnDrawItem),
     ON_WND_MESSAGE(WM_NCHITTEST, CShowDlg, OnHitTest),
 };
-const WndMessageMap CShowDlg::kMessageMap = WND_MESSAGE_MAP(CDialog, CShowDlg::kMessageEntries);
-
-const WndMessageMap* CShowDlg::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CShowDlg, CDialog)
 
 CShowDlg::CShowDlg(const wchar_t* printerName, const wchar_t* computerName)
     : CDialog(IDD_STATUS_DIALOG)

@@ -30,12 +30,7 @@ const WndMessageEntry CSystemTray::kMessageEntries[] = {
     ON_WND_REGISTERED(g_uTaskbarCreated, CSystemTray, OnTaskbarCreated),
     ON_WND_MESSAGE(WM_SETTINGCHANGE, CSystemTray, OnSettingChange),
 };
-const WndMessageMap CSystemTray::kMessageMap = WND_MESSAGE_MAP(CWnd, CSystemTray::kMessageEntries);
-
-const WndMessageMap* CSystemTray::GetMessageMap() const
-{
-    return &kMessageMap;
-}
+IMPLEMENT_WND_MESSAGE_MAP(CSystemTray, CWnd)
 
 CSystemTray::CSystemTray() : CSystemTray(Win32TrayShell()) {}
 
