@@ -35,6 +35,9 @@ AllowSkipFiles off
 !define WM_STATUS_DIALOG_CLOSE 1030
 ; How long one running program is given to end after it was told to.
 !define END_WAIT_MS 10000
+; How many times, half a second apart, the installed monitor program is checked for a monitor
+; that still starts and so has no window yet to be told to end.
+!define START_WAIT_TRIES 60
 
 Name "${PRODUCT_NAME}"
 OutFile "${OUTFILE}"
@@ -197,6 +200,32 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "vq7100setup.exe"
       retry:
     ${Loop}
   FunctionEnd
+
+  ; Ends the running monitor as EndRunningMonitor does, and also waits, bounded, for one that
+  ; is still starting: its process already runs the installed program, which can then be
+  ; neither replaced nor removed, but its window, the only thing that can be told to end, is
+  ; not there yet. A program in use cannot be opened for writing. It may still be in use
+  ; afterwards: a monitor of another logon runs it.
+  Function ${UN}EndMonitorAndFreeItsProgram
+    StrCpy $R7 0
+    ${Do}
+      Call ${UN}EndRunningMonitor
+      ${IfNot} ${FileExists} "$INSTDIR\vq7100sm.exe"
+        ${Break}
+      ${EndIf}
+      ClearErrors
+      FileOpen $0 "$INSTDIR\vq7100sm.exe" a
+      ${IfNot} ${Errors}
+        FileClose $0
+        ${Break}
+      ${EndIf}
+      IntOp $R7 $R7 + 1
+      ${If} $R7 > ${START_WAIT_TRIES}
+        ${Break}
+      ${EndIf}
+      Sleep 500
+    ${Loop}
+  FunctionEnd
 !macroend
 
 !insertmacro SHARED_FUNCTIONS ""
@@ -232,7 +261,8 @@ FunctionEnd
 
 Section "Install"
   SetRegView 64
-  Call EndRunningMonitor
+  ; A program still in use afterwards makes the File below fail the installation.
+  Call EndMonitorAndFreeItsProgram
 
   SetOutPath "$INSTDIR"
   File "${DIST_DIR}/vq7100sm.exe"
@@ -282,7 +312,8 @@ FunctionEnd
 
 Section "Uninstall"
   SetRegView 64
-  Call un.EndRunningMonitor
+  ; A program still in use afterwards is removed at the next restart.
+  Call un.EndMonitorAndFreeItsProgram
 
   Delete /REBOOTOK "$INSTDIR\vq7100sm.exe"
   Delete /REBOOTOK "$INSTDIR\vq7100sd.exe"

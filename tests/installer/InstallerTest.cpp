@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
@@ -370,6 +371,41 @@ TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
     EXPECT_TRUE(MonitorWindows().empty());
     EXPECT_EQ(WaitForSingleObject(monitorProcess.Get(), 0), WAIT_OBJECT_0);
     EXPECT_EQ(MonitorProcessCount(), 0);
+}
+
+// A monitor started just before the removal (at logon, or by the installer a moment ago) runs
+// the installed program before its window exists, and only the window can be told to end.
+TEST_F(InstallerTest, SilentUninstallWaitsForAMonitorThatIsStillStartingAndEndsIt)
+{
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+    HWND installed = WaitForMonitorWindow();
+    ASSERT_NE(installed, nullptr);
+    KernelHandle installedProcess = OpenMonitorProcess(installed);
+    PostMessageW(installed, WM_EXIT_MONITOR, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(installedProcess.Get(), kWindowTimeoutMs), WAIT_OBJECT_0);
+
+    // Held before its first instruction: the program is in use, no window is there.
+    const std::wstring program = InstallFolder() + L"\\vq7100sm.exe";
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                               CREATE_SUSPENDED, nullptr, nullptr, &startup, &started));
+    KernelHandle starting(started.hProcess);
+    KernelHandle startingThread(started.hThread);
+    std::thread release([&startingThread] {
+        Sleep(2000);
+        ResumeThread(startingThread.Get());
+    });
+
+    const int uninstalled = RunUninstaller();
+    release.join();
+
+    EXPECT_EQ(uninstalled, 0);
+    EXPECT_EQ(WaitForSingleObject(starting.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_TRUE(MonitorWindows().empty());
 }
 
 TEST_F(InstallerTest, SilentUninstallKeepsTheCommunitySettingItDidNotWrite)
