@@ -248,6 +248,33 @@ std::wstring WindowTitle(HWND window)
     return title;
 }
 
+// Starts an installed program, with the quoted parameter text if there is one.
+bool StartInstalledProgram(const wchar_t* name, const wchar_t* parameter, DWORD flags,
+                           PROCESS_INFORMATION& started)
+{
+    const std::wstring program = InstallFolder() + L"\\" + name;
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (parameter != nullptr) {
+        commandLine += L" \"" + std::wstring(parameter) + L"\"";
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags,
+                          nullptr, nullptr, &startup, &started) != FALSE;
+}
+
+// Installs silently and ends the monitor that the installer started, so that the test can
+// start the installed programs itself.
+void InstallAndEndTheMonitorItStarts()
+{
+    ASSERT_EQ(RunSetup(L"/S"), 0);
+    HWND monitor = WaitForMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    KernelHandle monitorProcess = OpenMonitorProcess(monitor);
+    PostMessageW(monitor, WM_EXIT_MONITOR, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(monitorProcess.Get(), kWindowTimeoutMs), WAIT_OBJECT_0);
+}
+
 class InstallerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -323,23 +350,13 @@ TEST_F(InstallerTest, SecondSilentInstallEndsTheRunningMonitorAndLeavesExactlyOn
 
 TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutTheirMonitor)
 {
-    ASSERT_EQ(RunSetup(L"/S"), 0);
-    HWND monitor = WaitForMonitorWindow();
-    ASSERT_NE(monitor, nullptr);
-    KernelHandle monitorProcess = OpenMonitorProcess(monitor);
-    PostMessageW(monitor, WM_EXIT_MONITOR, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(monitorProcess.Get(), kWindowTimeoutMs), WAIT_OBJECT_0);
+    ASSERT_NO_FATAL_FAILURE(InstallAndEndTheMonitorItStarts());
 
     // One status dialog program per printer, more than the installer tells any one window.
-    const std::wstring program = InstallFolder() + L"\\vq7100sd.exe";
     std::vector<KernelHandle> statusDialogs;
     for (const wchar_t* printer : {L"Velmar Q7100 A", L"Velmar Q7100 B", L"Velmar Q7100 C"}) {
-        std::wstring commandLine = L"\"" + program + L"\" \"" + printer + L"\"";
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
         PROCESS_INFORMATION started = {};
-        ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                                   nullptr, nullptr, &startup, &started));
+        ASSERT_TRUE(StartInstalledProgram(L"vq7100sd.exe", printer, 0, started));
         statusDialogs.emplace_back(started.hProcess);
         CloseHandle(started.hThread);
     }
@@ -377,21 +394,11 @@ TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
 // the installed program before its window exists, and only the window can be told to end.
 TEST_F(InstallerTest, SilentUninstallWaitsForAMonitorThatIsStillStartingAndEndsIt)
 {
-    ASSERT_EQ(RunSetup(L"/S"), 0);
-    HWND installed = WaitForMonitorWindow();
-    ASSERT_NE(installed, nullptr);
-    KernelHandle installedProcess = OpenMonitorProcess(installed);
-    PostMessageW(installed, WM_EXIT_MONITOR, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(installedProcess.Get(), kWindowTimeoutMs), WAIT_OBJECT_0);
+    ASSERT_NO_FATAL_FAILURE(InstallAndEndTheMonitorItStarts());
 
     // Held before its first instruction: the program is in use, no window is there.
-    const std::wstring program = InstallFolder() + L"\\vq7100sm.exe";
-    std::wstring commandLine = L"\"" + program + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                               CREATE_SUSPENDED, nullptr, nullptr, &startup, &started));
+    ASSERT_TRUE(StartInstalledProgram(L"vq7100sm.exe", nullptr, CREATE_SUSPENDED, started));
     KernelHandle starting(started.hProcess);
     KernelHandle startingThread(started.hThread);
     std::thread release([&startingThread] {

@@ -93,17 +93,19 @@ public:
         return WaitForSingleObject(m_process.Get(), waitMs) == WAIT_OBJECT_0;
     }
 
-    // The top-level "ShowDlg" window with this exact title, once the program shows it.
-    HWND WaitForWindow(const wchar_t* title) const
+    // The top-level "ShowDlg" window with this exact title, once the program (or its rival,
+    // started for the same printer at the same moment) shows it; null once all have ended.
+    HWND WaitForWindow(const wchar_t* title, const DialogProcess* rival = nullptr) const
     {
         for (DWORD waited = 0; waited < WINDOW_WAIT_MS; waited += POLL_MS) {
             HWND window = FindWindowW(STATUS_DIALOG_CLASS, title);
             if (window != nullptr && IsWindowVisible(window)) {
                 return window;
             }
-            if (Ended(POLL_MS)) {
+            if (Ended(0) && (rival == nullptr || rival->Ended(0))) {
                 return nullptr;
             }
+            Sleep(POLL_MS);
         }
         return nullptr;
     }
@@ -352,7 +354,8 @@ TEST_F(StatusDialogProgramTest, OneWindowPerPrinter)
     // Two starts at once, as a slow start meets the monitor's next cycle.
     DialogProcess first(L" " + printer);
     DialogProcess second(L" " + printer);
-    HWND window = first.WaitForWindow(title.c_str());
+    // Either may win the window: the other one ends.
+    HWND window = first.WaitForWindow(title.c_str(), &second);
     ASSERT_NE(window, nullptr);
     const HANDLE both[] = {first.Process(), second.Process()};
     EXPECT_LT(WaitForMultipleObjects(2, both, FALSE, PROCESS_END_WAIT_MS), WAIT_OBJECT_0 + 2)
