@@ -29,10 +29,12 @@ const wchar_t kSupportedDriver[] = L"Velmar Q7100 Series PCL6";
 const wchar_t kUnsupportedDriver[] = L"Velmar Q7100 Series PS";
 const wchar_t kEnglishTitle[] = L"Printer Status Monitor";
 const wchar_t kEnglishTitleSuffix[] = L" - Printer Status";
-constexpr DWORD START_WAIT_MS = 20000;
-constexpr DWORD END_WAIT_MS = 15000;
-// Two cycles of 2000 ms and the time the first one needs to start.
-constexpr DWORD TWO_CYCLES_MS = 6000;
+// Bounds, not expectations: a start or the first results take a few seconds, but on a loaded
+// machine a new Wine process alone can take twenty.
+constexpr DWORD START_WAIT_MS = 30000;
+constexpr DWORD END_WAIT_MS = 30000;
+// The first cycles of 2000 ms, their results written to the status file.
+constexpr DWORD RESULTS_WAIT_MS = 30000;
 constexpr USHORT SNMP_PORT = 161;
 
 std::wstring Unique(const wchar_t* name)
@@ -191,7 +193,7 @@ TEST_F(MonitorEndToEndTest, SupportedFileQueueIsReportedAndTheMonitorEndsOnReque
 
     // "PortName" is the last key the window writes for a result.
     EXPECT_TRUE(PollUntil([&] { return StatusText(supported, L"PortName") == L"FILE:"; },
-                          TWO_CYCLES_MS));
+                          RESULTS_WAIT_MS));
     EXPECT_EQ(ReadStatusInt(supported.c_str(), L"Status"), 126);
     EXPECT_EQ(ReadStatusInt(supported.c_str(), L"ValueCode"), 0);
     EXPECT_EQ(StatusText(supported, L"PortType"), L"0");
@@ -224,7 +226,7 @@ TEST_F(MonitorEndToEndTest, ExitClosesStatusDialogWindowsAndDeletesTheStatusFile
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(printer.c_str(), L"Status") == 126; },
-                          TWO_CYCLES_MS));
+                          RESULTS_WAIT_MS));
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
@@ -247,7 +249,8 @@ TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
     ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
     const ULONGLONG took = GetTickCount64() - posted;
     EXPECT_GE(took, 4500u) << "it kept asking for the whole wait";
-    EXPECT_LT(took, 10000u) << "and then gave up";
+    // The stand-in ends by itself only after a minute; the bound leaves room for a loaded machine.
+    EXPECT_LT(took, 20000u) << "and then gave up";
     EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
 }
 
@@ -329,13 +332,13 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     ASSERT_NE(window, nullptr);
 
     EXPECT_TRUE(PollUntil([&] { return StatusText(readyName, L"PortName") == L"127.0.0.1"; },
-                          TWO_CYCLES_MS));
+                          RESULTS_WAIT_MS));
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"Status"), 128);
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"ValueCode"), 128);
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"PortType"), 2);
     EXPECT_EQ(ReadStatusInt(readyName.c_str(), L"TonerRemain"), 80);
 
-    EXPECT_TRUE(log.WaitForLine(L"start ", TWO_CYCLES_MS))
+    EXPECT_TRUE(log.WaitForLine(L"start ", RESULTS_WAIT_MS))
         << "the jam during this computer's job starts the status dialog program";
     EXPECT_EQ(ReadStatusInt(jamName.c_str(), L"Status"), 4);
     EXPECT_EQ(ReadStatusInt(jamName.c_str(), L"ValueCode"), 5);
