@@ -329,18 +329,21 @@ TEST_F(StatusDialogProgramTest, CloseButtonAndEscapeEndTheProgram)
 {
     const std::wstring printer = Printer(L"closing");
     Prepare(printer, L"2", L"2", L"1");
-    {
+    struct Case {
+        const char* way;
+        void (*close)(HWND window);
+    };
+    const Case cases[] = {
+        {"close button",
+         [](HWND window) { SendMessageW(GetDlgItem(window, IDC_SD_CLOSE), BM_CLICK, 0, 0); }},
+        {"Escape", [](HWND window) { PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
         DialogProcess program(L" " + printer);
         HWND window = program.WaitForWindow(Title(printer).c_str());
         ASSERT_NE(window, nullptr);
-        SendMessageW(GetDlgItem(window, IDC_SD_CLOSE), BM_CLICK, 0, 0);
-        EXPECT_TRUE(program.Ended());
-    }
-    {
-        DialogProcess program(L" " + printer);
-        HWND window = program.WaitForWindow(Title(printer).c_str());
-        ASSERT_NE(window, nullptr);
-        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        c.close(window);
         EXPECT_TRUE(program.Ended());
     }
 }
