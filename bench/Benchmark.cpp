@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/TempStatusFile.h"
+#include "network/NetworkExchangeOptions.h"
+#include "network/SnmpStatusRequest.h"
+#include "product/Messages.h"
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
-#include "transport/NetworkExchangeOptions.h"
 #include "transport/PrinterTransports.h"
-#include "transport/SnmpStatusRequest.h"
-#include "transport/Win32UsbPlatform.h"
+#include "usb/Win32UsbPlatform.h"
 
 namespace {
 

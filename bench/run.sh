@@ -11,6 +11,17 @@ out=build/bench
 rm -rf "$out/baseline-src"
 mkdir -p "$out/baseline-src" "$out/results"
 git archive "$baseline" src | tar -x -C "$out/baseline-src"
+# The baseline keeps its headers in the folders of its day (app/, transport/): every header
+# that this tree's fixtures and benchmark may include by its present path, and the baseline
+# holds elsewhere, gets a forwarding header there.
+for header in $(cd src && find . -name '*.h'); do
+  header=${header#./}
+  [ -e "$out/baseline-src/src/$header" ] && continue
+  old=$(cd "$out/baseline-src/src" && find . -name "$(basename "$header")" | head -1)
+  [ -n "$old" ] || continue
+  mkdir -p "$out/baseline-src/src/$(dirname "$header")"
+  printf '#pragma once\n#include "%s"\n' "${old#./}" >"$out/baseline-src/src/$header"
+done
 for form in sequential overlapped; do
   product=$PWD
   [ "$form" = sequential ] && product=$PWD/$out/baseline-src

@@ -1,6 +1,6 @@
-# The product's name and version as src/app/ProductVersion.h sets them, for the parts of the
+# The product's name and version as src/product/ProductVersion.h sets them, for the parts of the
 # build that are not C++ or resource sources (the manifests and the installer).
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/ProductVersion.h PRODUCT_VERSION_LINES
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/product/ProductVersion.h PRODUCT_VERSION_LINES
      REGEX "^#define PRODUCT_(VERSION_(MAJOR|MINOR|BUILD|REVISION)|NAME|COMPANY|COPYRIGHT) ")
 foreach(line ${PRODUCT_VERSION_LINES})
   string(REGEX MATCH "^#define (PRODUCT_[A-Z_]+) \"?([^\"]*)\"?$" unused "${line}")
@@ -10,10 +10,10 @@ set(PRODUCT_VERSION
     "${PRODUCT_VERSION_MAJOR}.${PRODUCT_VERSION_MINOR}.${PRODUCT_VERSION_BUILD}.${PRODUCT_VERSION_REVISION}")
 if(NOT PRODUCT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$" OR NOT PRODUCT_NAME
    OR NOT PRODUCT_COMPANY OR NOT PRODUCT_COPYRIGHT)
-  message(FATAL_ERROR "src/app/ProductVersion.h: name or version not found")
+  message(FATAL_ERROR "src/product/ProductVersion.h: name or version not found")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/src/app/ProductVersion.h)
+             ${CMAKE_SOURCE_DIR}/src/product/ProductVersion.h)
 
 # Gives an executable its version resource and its manifest:
 #   add_program_resources(vq7100sm "Printer status monitor")
@@ -27,6 +27,6 @@ function(add_program_resources target description)
   target_sources(${target} PRIVATE ${rc})
   # windres reports neither the manifest nor the shared layout as dependencies.
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-      "${PROGRAM_MANIFEST};${CMAKE_SOURCE_DIR}/resources/version.rci;${CMAKE_SOURCE_DIR}/src/app/ProductVersion.h")
+      "${PROGRAM_MANIFEST};${CMAKE_SOURCE_DIR}/resources/version.rci;${CMAKE_SOURCE_DIR}/src/product/ProductVersion.h")
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/resources)
 endfunction()

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <string>
 
-#include "transport/DeviceInfoBlock.h"
+#include "statusblock/DeviceInfoBlock.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "transport/SnmpStatusObject.h"
-#include "transport/SnmpStatusReply.h"
+#include "network/SnmpStatusObject.h"
+#include "network/SnmpStatusReply.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "query/StatusCodes.h"
-#include "transport/StatusBlock.h"
+#include "statusblock/StatusBlock.h"
 
 namespace {
 

@@ -13,9 +13,9 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(snmp_reply status_block device_info)
 
 declare -A sources=(
-  [snmp_reply]="fuzz/SnmpReplyFuzzer.cpp src/transport/SnmpStatusReply.cpp"
-  [status_block]="fuzz/StatusBlockFuzzer.cpp src/transport/StatusBlock.cpp"
-  [device_info]="fuzz/DeviceInfoFuzzer.cpp src/transport/DeviceInfoBlock.cpp"
+  [snmp_reply]="fuzz/SnmpReplyFuzzer.cpp src/network/SnmpStatusReply.cpp"
+  [status_block]="fuzz/StatusBlockFuzzer.cpp src/statusblock/StatusBlock.cpp"
+  [device_info]="fuzz/DeviceInfoFuzzer.cpp src/statusblock/DeviceInfoBlock.cpp"
 )
 out=build/fuzz
 mkdir -p "$out"

@@ -2,16 +2,16 @@
 
 #include <commctrl.h>
 
-#include "app/DialogClass.h"
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "framework/Handles.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "product/DialogClass.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 #include "query/Win32SpoolerApi.h"
 #include "statusfile/StatusFile.h"
 #include "transport/PrinterTransports.h"
-#include "transport/Win32UsbPlatform.h"
+#include "usb/Win32UsbPlatform.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/LanguageSelection.h"
 #include "framework/CWinApp.h"
+#include "product/LanguageSelection.h"
 
 constexpr int COMPUTER_NAME_CAPACITY = 32;
 

@@ -1,7 +1,7 @@
 #include "controls/CAboutDlg.h"
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 namespace {
 constexpr int kTextCapacity = 256;

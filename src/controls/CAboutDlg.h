@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProductVersion.h"
 #include "controls/CBitmapDialog.h"
+#include "product/ProductVersion.h"
 
 // The about dialog (template 104): the module's texts, the fixed version "7.1.3.1" and two
 // picture buttons that end it with IDOK.

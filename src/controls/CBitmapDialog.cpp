@@ -1,9 +1,9 @@
 #include "controls/CBitmapDialog.h"
 
 
-#include "app/resource_ids.h"
 #include "controls/BitmapSurface.h"
 #include "framework/CWinApp.h"
+#include "product/resource_ids.h"
 
 const WndMessageEntry CBitmapDialog::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_CTLCOLORDLG, CBitmapDialog, OnControlColour),

@@ -2,11 +2,11 @@
 
 #include <windowsx.h>
 
-#include "app/Messages.h"
 #include "controls/PrinterRowData.h"
 #include "framework/BoundedCopy.h"
 #include "framework/GdiHandles.h"
 #include "framework/SelectObjectScope.h"
+#include "product/Messages.h"
 
 namespace {
 

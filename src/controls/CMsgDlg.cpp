@@ -1,8 +1,8 @@
 #include "controls/CMsgDlg.h"
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "framework/BoundedCopy.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 const WndMessageEntry CMsgDlg::kMessageEntries[] = {
     ON_WND_COMMAND(IDC_MESSAGE_OK, CMsgDlg, OnPictureButton),

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <new>
 
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "controls/BitmapSurface.h"
 #include "framework/CWinApp.h"
 #include "monitor/PrinterListRefresh.h"
-#include "monitor/StatusDialogProgram.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/StatusDialogWindow.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 #include "tray/NotificationArea.h"
 

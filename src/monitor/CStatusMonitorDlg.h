@@ -13,7 +13,7 @@
 #include "tray/CSystemTray.h"
 #include "tray/NotificationAreaPlatform.h"
 #include "tray/TrayShell.h"
-#include "transport/UsbPlatform.h"
+#include "usb/UsbPlatform.h"
 
 struct PrinterStatusRecord;
 

@@ -3,11 +3,11 @@
 #include <cwchar>
 #include <new>
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "controls/PrinterRowData.h"
 #include "framework/BoundedCopy.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

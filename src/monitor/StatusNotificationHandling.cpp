@@ -1,11 +1,11 @@
 // The monitor window's handling of one printer's status result, and the user's request to
 // open a printer's status dialog program.
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "framework/BoundedCopy.h"
 #include "monitor/CStatusMonitorDlg.h"
 #include "monitor/StatusDialogProgram.h"
 #include "monitor/StatusResultDecision.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 
 bool CStatusMonitorDlg::OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "app/Messages.h"
+#include "product/Messages.h"
 #include "query/PrinterStatusRecord.h"
 
 namespace {

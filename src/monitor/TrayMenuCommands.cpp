@@ -4,13 +4,13 @@
 
 #include <cwchar>
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "framework/BoundedCopy.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
+#include "statusblock/DeviceInfoBlock.h"
 #include "statusfile/StatusFile.h"
-#include "transport/DeviceInfoBlock.h"
-#include "transport/UsbStatusExchange.h"
+#include "usb/UsbStatusExchange.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "transport/StatusCommunitySetting.h"
+#include "network/StatusCommunitySetting.h"
 
 const wchar_t PROBE_USAGE[] =
     L"usage: vq7100probe [--community TEXT] [--port N] ADDRESS\r\n"

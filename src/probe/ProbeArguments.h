@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transport/NetworkExchangeOptions.h"
+#include "network/NetworkExchangeOptions.h"
 
 // What the support tool was asked to do: one network printer or one USB printer.
 struct ProbeArguments {

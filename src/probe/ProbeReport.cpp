@@ -1,7 +1,7 @@
 #include "probe/ProbeReport.h"
 
 #include "probe/ConsoleOutput.h"
-#include "transport/JobOwnerText.h"
+#include "statusblock/JobOwnerText.h"
 
 void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
 {

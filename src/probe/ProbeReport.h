@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "transport/StatusBlock.h"
+#include "statusblock/StatusBlock.h"
 
 // Prints what a status block says, one "Key=value" line each: where the monitor would place
 // the printer (Status, ValueCode, Report), then the details the monitor keeps in the status

@@ -2,12 +2,12 @@
 // support staff. It leaves the monitor's status file alone.
 #include <windows.h>
 
+#include "network/NetworkStatusExchange.h"
 #include "probe/ConsoleOutput.h"
 #include "probe/ProbeArguments.h"
 #include "probe/ProbeReport.h"
-#include "transport/NetworkStatusExchange.h"
-#include "transport/UsbStatusExchange.h"
-#include "transport/Win32UsbPlatform.h"
+#include "usb/UsbStatusExchange.h"
+#include "usb/Win32UsbPlatform.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "app/Messages.h"
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
+#include "product/Messages.h"
 #include "query/StatusText.h"
 #include "statusfile/StatusFile.h"
 

@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "framework/BoundedCopy.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <cwchar>
 
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
 #include "framework/ClientDC.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
-#include "monitor/StatusDialogProgram.h"
+#include "product/StatusDialogWindow.h"
 #include "statusdialog/StatusDialogModel.h"
 
 // The status dialog program's window for one printer: the printer's state, toner, paper

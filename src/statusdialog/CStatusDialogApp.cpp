@@ -2,12 +2,12 @@
 
 #include <cwchar>
 
-#include "app/DialogClass.h"
-#include "app/LanguageModule.h"
-#include "app/LanguageSelection.h"
+#include "product/DialogClass.h"
+#include "product/LanguageModule.h"
+#include "product/LanguageSelection.h"
+#include "product/StatusDialogWindow.h"
 #include "statusdialog/CShowDlg.h"
 #include "statusdialog/PrinterNameArgument.h"
-#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

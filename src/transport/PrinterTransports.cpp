@@ -1,7 +1,7 @@
 #include "transport/PrinterTransports.h"
 
-#include "transport/NetworkStatusQuery.h"
-#include "transport/UsbStatusExchange.h"
+#include "network/NetworkStatusQuery.h"
+#include "usb/UsbStatusExchange.h"
 
 void PrinterTransports::QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord& record,
                                  int& bReport)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "network/NetworkExchangeOptions.h"
 #include "query/PrinterExchange.h"
-#include "transport/NetworkExchangeOptions.h"
-#include "transport/UsbPlatform.h"
+#include "usb/UsbPlatform.h"
 
 // How the worker asks real printers: the USB status exchange and the network exchange
 // (IPv4, then IPv6; a cycle's network printers side by side), with the network options

@@ -1,9 +1,9 @@
 #include "tray/CSystemTray.h"
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 const UINT g_uTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 

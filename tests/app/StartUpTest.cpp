@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/CStatusMonitorApp.h"
-#include "app/LanguageModule.h"
 #include "framework/Handles.h"
+#include "product/LanguageModule.h"
 
 namespace {
 

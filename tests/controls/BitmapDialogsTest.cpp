@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CMsgDlg.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TestModule.h"
 #include "fixtures/WindowPump.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CMsgDlg.h"
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/WindowPump.h"
 #include "framework/BoundedCopy.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "controls/CListCtrlLink.h"
 #include "controls/PrinterRowData.h"
 #include "fixtures/WindowPump.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CWnd.h"
+#include "product/Messages.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
-#include "app/resource_ids.h"
+#include "fixtures/PollUntil.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TestModule.h"
-#include "fixtures/PollUntil.h"
 #include "framework/Handles.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/WindowPump.h"
 #include "framework/CButton.h"
@@ -17,6 +16,7 @@
 #include "framework/CListCtrl.h"
 #include "framework/CWinApp.h"
 #include "framework/CWnd.h"
+#include "product/resource_ids.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
-#include "app/Messages.h"
-#include "app/ProductVersion.h"
-#include "app/SettingsKey.h"
-#include "app/resource_ids.h"
 #include "fixtures/FileVersion.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/RegistryValue.h"
 #include "framework/Handles.h"
+#include "product/Messages.h"
+#include "product/ProductVersion.h"
+#include "product/SettingsKey.h"
+#include "product/resource_ids.h"
 
 namespace {
 

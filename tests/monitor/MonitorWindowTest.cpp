@@ -9,10 +9,6 @@
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
-#include "app/DialogClass.h"
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "controls/PrinterRowData.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
@@ -21,14 +17,18 @@
 #include "fixtures/PollUntil.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/TempStatusFile.h"
-#include "fixtures/WindowPump.h"
 #include "fixtures/TestModule.h"
+#include "fixtures/WindowPump.h"
 #include "framework/CWinApp.h"
 #include "framework/GdiHandles.h"
 #include "framework/Handles.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "product/DialogClass.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
-#include "transport/UsbStatusExchange.h"
+#include "usb/UsbStatusExchange.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
 #include "monitor/StatusDialogProgram.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 
 namespace {
 
@@ -64,16 +64,6 @@ TEST_F(StatusDialogProgramTest, StartPassesThePrinterNameAsTheWholeParameter)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(FindStatusDialogWindow(printer.c_str()), window);
     EXPECT_EQ(FindStatusDialogWindow(L"Office Q7100"), nullptr) << "the whole title must match";
-}
-
-TEST_F(StatusDialogProgramTest, TitleIsCutToItsCapacity)
-{
-    const std::wstring longName(300, L'N');
-    wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
-    ComposeStatusDialogTitle(longName.c_str(), title);
-    EXPECT_EQ(wcslen(title), 259u);
-    ComposeStatusDialogTitle(L"P", title);
-    EXPECT_EQ(std::wstring(title), std::wstring(L"P") + suffix);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Messages.h"
 #include "monitor/StatusResultDecision.h"
+#include "product/Messages.h"
 #include "query/PrinterStatusRecord.h"
 
 namespace {

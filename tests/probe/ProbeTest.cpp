@@ -9,7 +9,7 @@
 #include "fixtures/SnmpdPeer.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "framework/Handles.h"
-#include "transport/SnmpStatusRequest.h"
+#include "network/SnmpStatusRequest.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
+#include "product/Messages.h"
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
 

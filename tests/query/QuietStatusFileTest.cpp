@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TempStatusFile.h"
+#include "product/Messages.h"
 #include "query/CThreadQueryStatus.h"
+#include "statusblock/StatusDecoder.h"
 #include "statusfile/StatusFile.h"
-#include "transport/StatusDecoder.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/Messages.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/TempStatusFile.h"
+#include "product/Messages.h"
 #include "query/CThreadQueryStatus.h"
 #include "query/Win32SpoolerApi.h"
 #include "statusfile/StatusFile.h"

@@ -8,10 +8,6 @@
 
 #include "Screenshot.h"
 #include "app/CStatusMonitorApp.h"
-#include "app/DialogClass.h"
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
@@ -21,6 +17,10 @@
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "product/DialogClass.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "app/resource_ids.h"
 #include "fixtures/WindowPump.h"
 #include "framework/CDialog.h"
 #include "framework/ClientDC.h"
 #include "framework/GdiHandles.h"
 #include "framework/Handles.h"
 #include "framework/SelectObjectScope.h"
+#include "product/resource_ids.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <cwchar>
 
 #include "ScreenshotScene.h"
-#include "app/LanguageModule.h"
-#include "app/resource_ids.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CListCtrlLink.h"
 #include "controls/CMsgDlg.h"
@@ -19,6 +17,8 @@
 #include "fixtures/WindowPump.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
+#include "product/LanguageModule.h"
+#include "product/resource_ids.h"
 #include "tray/CSystemTray.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <windows.h>
 
 #include "ScreenshotScene.h"
-#include "app/DialogClass.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/WindowPump.h"
+#include "product/DialogClass.h"
+#include "product/StatusDialogWindow.h"
 #include "statusdialog/CShowDlg.h"
-#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

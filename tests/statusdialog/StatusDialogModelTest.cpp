@@ -5,7 +5,7 @@
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
-#include "monitor/StatusDialogProgram.h"
+#include "product/StatusDialogWindow.h"
 #include "statusdialog/StatusDialogModel.h"
 #include "statusfile/StatusFile.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/RegistryValue.h"
 #include "framework/Handles.h"
-#include "monitor/StatusDialogProgram.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/StatusDialogWindow.h"
+#include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DialogClass.h"
-#include "app/resource_ids.h"
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TempStatusFile.h"
+#include "product/DialogClass.h"
+#include "product/StatusDialogWindow.h"
+#include "product/resource_ids.h"
 #include "statusdialog/CShowDlg.h"
-#include "monitor/StatusDialogProgram.h"
 #include "statusfile/StatusFile.h"
 
 namespace {

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "app/Messages.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TempStatusFile.h"
+#include "framework/Pause.h"
+#include "network/NetworkExchangeBatch.h"
+#include "network/SnmpStatusRequest.h"
+#include "product/Messages.h"
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
-#include "framework/Pause.h"
-#include "transport/NetworkExchangeBatch.h"
 #include "transport/PrinterTransports.h"
-#include "transport/SnmpStatusRequest.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/LanguageModule.h"
-#include "app/Messages.h"
-#include "app/resource_ids.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TestModule.h"
 #include "fixtures/WindowPump.h"
 #include "framework/CWinApp.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
 #include "tray/CSystemTray.h"
 
 namespace {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <winsock2.h>
+
+#include "network/NetworkExchangeOptions.h"
+#include "network/NetworkPrinterExchange.h"
+#include "statusblock/StatusBlock.h"
+
+// Asks one network printer for its status block over UDP with the SNMP status request and
+// hands back the raw block, without decoding it: the support tool only shows it. Every fetch
+// starts and ends its own Winsock session and socket; nothing survives a call.
+class NetworkStatusExchange {
+public:
+    // With pauseBetweenTries the exchange waits 100 ms after each send and after each
+    // receive that brought nothing (platform 6.2 needs the time to deliver the reply).
+    NetworkStatusExchange(const NetworkExchangeOptions& options, bool pauseBetweenTries);
+
+    // Over IPv4 and, when that brings no reply or the address is no IPv4 address or IPv4
+    // name, over IPv6. Only the first 63 units of the address are used.
+    bool Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
+
+    // One attempt over one address family. The IPv4 attempt takes a text that begins with an
+    // ASCII letter as a host name, anything else as a dotted address.
+    bool FetchV4(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
+    bool FetchV6(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
+
+private:
+    bool FetchOver(ExchangeFamilies families, const wchar_t* address,
+                   BYTE (&block)[STATUS_BUFFER_SIZE]) const;
+
+    const NetworkExchangeOptions& m_options;
+    bool m_pauseBetweenTries;
+};

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/FakeExchange.h"
+#include "fixtures/FakeSpooler.h"
+#include "fixtures/PrinterSimulator.h"
+#include "fixtures/SnmpdPeer.h"
+#include "fixtures/StatusBlockBuilder.h"
+#include "fixtures/TempStatusFile.h"
+#include "framework/BoundedCopy.h"
+#include "framework/Pause.h"
+#include "network/NetworkStatusExchange.h"
+#include "network/NetworkStatusQuery.h"
+#include "network/SnmpStatusRequest.h"
+#include "query/CThreadQueryStatus.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+// Records the exchange's pauses as they begin. Where the real pause gives the printer time to
+// answer, this one waits (bounded) for the simulated printer to have handled every request
+// sent so far and then lasts 1 ms, so that its reply is there when the receive after the
+// pause looks. With the pauses on, a pass pauses four times: after its send and after each
+// of its three empty receives.
+std::vector<DWORD> g_pauses;
+const PrinterSimulator* g_printer = nullptr;
+constexpr DWORD HANDLED_WAIT_MS = 5000;
+DWORD RecordPause(DWORD milliseconds)
+{
+    g_pauses.push_back(milliseconds);
+    const size_t sent = (g_pauses.size() - 1) / 4 + 1;
+    if (g_printer != nullptr) {
+        EXPECT_TRUE(g_printer->WaitUntilHandled(sent, HANDLED_WAIT_MS)) << sent << " requests";
+    }
+    return 1;
+}
+
+const char kCommunity[] = "loopback-lab";
+
+std::vector<BYTE> RequestFor(const char* community)
+{
+    BYTE request[STATUS_REQUEST_CAPACITY];
+    const size_t length = BuildStatusRequest(community, request);
+    return std::vector<BYTE>(request, request + length);
+}
+
+// A condition block: flag 1 clear, so class 1 with the printer's code 0x21.
+StatusBlockBuilder ConditionBlock()
+{
+    StatusBlockBuilder block;
+    block.Category(6).Sleep(5).Toner(61, 4, 3).Owner("alice").Flags(14).Codes(0x21, 0, 0, 0)
+        .Paper(0x10, 0x27);
+    return block;
+}
+
+// One network printer as the worker hands it to the exchange, with the pause seam
+// recording instead of sleeping.
+class NetworkExchangeTest : public ::testing::Test {
+protected:
+    NetworkExchangeTest() : worker(spooler, exchange), m_savedPauseLength(g_pfnPauseLength)
+    {
+        BoundedCopy(record.szPrinterName, L"Velmar on the loopback");
+        std::strcpy(options.community, kCommunity);
+        g_pauses.clear();
+        g_printer = nullptr;
+        g_pfnPauseLength = &RecordPause;
+    }
+    ~NetworkExchangeTest() override
+    {
+        g_pfnPauseLength = m_savedPauseLength;
+        g_printer = nullptr;
+    }
+
+    int Query(const wchar_t* address, USHORT port)
+    {
+        BoundedCopy(record.szPortName, address);
+        options.port = port;
+        return QueryNetworkStatus(worker, record, bReport, options);
+    }
+
+    std::wstring Key(const wchar_t* key)
+    {
+        wchar_t text[64];
+        ReadStatusText(record.szPrinterName, key, text, 64);
+        return text;
+    }
+
+    TempStatusFile statusFile;
+    FakeSpooler spooler;
+    FakeExchange exchange;
+    CThreadQueryStatus worker;
+    PrinterStatusRecord record{};
+    NetworkExchangeOptions options{};
+    int bReport = 7;  // neither result of the decoder: shows whether it was stored
+
+private:
+    PauseLengthFn m_savedPauseLength;
+};
+
+struct Loopback {
+    int family;
+    const wchar_t* address;
+};
+const Loopback kLoopbacks[] = {{AF_INET, L"127.0.0.1"}, {AF_INET6, L"::1"}};
+const Loopback kV4Name = {AF_INET, L"localhost"};
+
+TEST_F(NetworkExchangeTest, AnswerIsDecodedIntoRecordAndStatusFile)
+{
+    for (const Loopback& peer : {kLoopbacks[0], kLoopbacks[1], kV4Name}) {
+        SCOPED_TRACE(testing::Message() << peer.address);
+        record.byStatus = record.byValueCode = 0;
+        bReport = 7;
+        PrinterSimulator printer(peer.family, ConditionBlock().bytes, {});
+        ASSERT_TRUE(printer.Running());
+
+        ASSERT_EQ(1, Query(peer.address, printer.Port()));
+        printer.Stop();
+
+        EXPECT_EQ(STATUS_CONDITION_1, record.byStatus);
+        EXPECT_EQ(0x21, record.byValueCode);
+        EXPECT_EQ(1, bReport);
+        EXPECT_EQ(L"alice", Key(L"JobOwner"));
+        EXPECT_EQ(L"10000", Key(L"PaperNum"));
+        EXPECT_EQ(L"61", Key(L"TonerRemain"));
+        // Without pauses a slow loopback may take a second pass; how many requests one
+        // answer takes is checked with pauses below.
+        const auto requests = printer.Requests();
+        ASSERT_FALSE(requests.empty());
+        for (const auto& request : requests) {
+            EXPECT_EQ(RequestFor(kCommunity), request);
+        }
+        EXPECT_TRUE(g_pauses.empty());
+    }
+}
+
+TEST_F(NetworkExchangeTest, NothingToReportIsStoredInTheReportFlag)
+{
+    StatusBlockBuilder printing;
+    printing.Category(6).Flags(15);
+    PrinterSimulator printer(AF_INET, printing.bytes, {});
+    ASSERT_EQ(1, Query(L"127.0.0.1", printer.Port()));
+    EXPECT_EQ(0, bReport);
+    EXPECT_EQ(STATUS_NO_ERROR, record.byStatus);
+    EXPECT_EQ(CODE_PRINTING, record.byValueCode);
+}
+
+// Without a usable reply: three passes per attempt, record and report flag untouched,
+// nothing written. With the pause flag: 100 ms after each send and each empty receive.
+TEST_F(NetworkExchangeTest, PrinterWithoutUsableReplyGivesNoAnswer)
+{
+    const struct {
+        const char* what;
+        PrinterSimulator::Behaviour behaviour;
+    } cases[] = {
+        {"silent", {0, 0, false}},
+        {"reply from another port", {1, 0, true}},
+        {"reply of 20 bytes", {1, 20, false}},
+        {"reply of 59 bytes", {1, 59, false}},
+    };
+    worker.m_bVersion62 = true;
+    for (const auto& c : cases) {
+        for (const Loopback& peer : kLoopbacks) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << peer.address);
+            g_pauses.clear();
+            PrinterSimulator printer(peer.family, ConditionBlock().bytes, c.behaviour);
+            ASSERT_TRUE(printer.Running());
+            g_printer = &printer;
+
+            EXPECT_EQ(0, Query(peer.address, printer.Port()));
+            printer.Stop();
+
+            g_printer = nullptr;
+            EXPECT_EQ(3u, printer.Requests().size());
+            EXPECT_EQ(std::vector<DWORD>(12, 100), g_pauses);
+            EXPECT_EQ(0, record.byStatus);
+            EXPECT_EQ(0, record.byValueCode);
+            EXPECT_EQ(7, bReport);
+            EXPECT_FALSE(statusFile.Exists());
+        }
+    }
+}
+
+TEST_F(NetworkExchangeTest, LateAnswerIsTakenOnTheNextSendPass)
+{
+    const struct {
+        int answerFrom;
+        int result;
+        size_t requests;
+        size_t pauses;
+    } cases[] = {
+        {1, 1, 1, 1},   // pause after the send only
+        {2, 1, 2, 5},   // first pass: send and three empty receives
+        {3, 1, 3, 9},
+        {4, 0, 3, 12},  // the third pass was the last
+    };
+    worker.m_bVersion62 = true;
+    for (const auto& c : cases) {
+        for (const Loopback& peer : kLoopbacks) {
+            SCOPED_TRACE(testing::Message() << "answer from request " << c.answerFrom << " at "
+                                            << peer.address);
+            g_pauses.clear();
+            PrinterSimulator printer(peer.family, ConditionBlock().bytes, {c.answerFrom, 0, false});
+            ASSERT_TRUE(printer.Running());
+            g_printer = &printer;
+            EXPECT_EQ(c.result, Query(peer.address, printer.Port()));
+            printer.Stop();
+            g_printer = nullptr;
+            EXPECT_EQ(c.requests, printer.Requests().size());
+            EXPECT_EQ(std::vector<DWORD>(c.pauses, 100), g_pauses);
+        }
+    }
+}
+
+// Resolves "printer.test" as a name with both loopback addresses: 127.0.0.1 for IPv4, ::1
+// for IPv6. No name on the test machines does that by itself. Other texts resolve as ever.
+int WSAAPI ResolveBothLoopbacks(const char* node, const char* service, const addrinfo* hints,
+                                addrinfo** result)
+{
+    if (node == nullptr || std::strcmp(node, "printer.test") != 0) {
+        return getaddrinfo(node, service, hints, result);
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo(hints->ai_family == AF_INET6 ? "::1" : "127.0.0.1", service, &numeric,
+                       result);
+}
+
+// After an IPv4 attempt without an answer, the same request goes out over IPv6.
+TEST_F(NetworkExchangeTest, Ipv6AttemptFollowsWhenIpv4BringsNoAnswer)
+{
+    const struct {
+        const wchar_t* address;
+        size_t ipv4Requests;
+    } cases[] = {
+        {L"::1", 0},           // no dotted address: the IPv4 attempt sends nothing
+        {L"printer.test", 3},  // three silent IPv4 passes first
+    };
+    options.resolve = &ResolveBothLoopbacks;
+    StatusBlockBuilder ready;
+    ready.Category(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address);
+        record.byStatus = record.byValueCode = 0;
+        PrinterSimulator silentV4(AF_INET, ready.bytes, {0, 0, false});
+        ASSERT_TRUE(silentV4.Running());
+        PrinterSimulator v6(AF_INET6, ConditionBlock().bytes, {1, 0, false, silentV4.Port()});
+        ASSERT_TRUE(v6.Running());
+
+        ASSERT_EQ(1, Query(c.address, silentV4.Port()));
+        silentV4.Stop();
+        v6.Stop();
+
+        EXPECT_EQ(c.ipv4Requests, silentV4.Requests().size());
+        EXPECT_FALSE(v6.Requests().empty());
+        EXPECT_EQ(STATUS_CONDITION_1, record.byStatus) << "decoded from the IPv6 reply";
+        EXPECT_EQ(0x21, record.byValueCode);
+    }
+}
+
+TEST_F(NetworkExchangeTest, Ipv6AttemptResolvesOnlyForIpv6)
+{
+    PrinterSimulator v6Printer(AF_INET6, ConditionBlock().bytes, {});
+    BoundedCopy(record.szPortName, L"::1");
+    options.port = v6Printer.Port();
+    EXPECT_EQ(1, QueryNetworkStatusV6(worker, record, bReport, options));
+    EXPECT_EQ(STATUS_CONDITION_1, record.byStatus);
+
+    // A dotted IPv4 address does not resolve for IPv6: nothing is sent.
+    PrinterSimulator v4Printer(AF_INET, ConditionBlock().bytes, {});
+    BoundedCopy(record.szPortName, L"127.0.0.1");
+    options.port = v4Printer.Port();
+    EXPECT_EQ(0, QueryNetworkStatusV6(worker, record, bReport, options));
+    v4Printer.Stop();
+    EXPECT_TRUE(v4Printer.Requests().empty());
+}
+
+TEST_F(NetworkExchangeTest, AddressThatResolvesNowhereSendsNothing)
+{
+    // Not a dotted address and no IPv6 literal: both attempts end before sending, which
+    // the pause after every send would show.
+    worker.m_bVersion62 = true;
+    for (const wchar_t* address : {L"", L"1.2.3.4.5.6", L"::1::2"}) {
+        SCOPED_TRACE(testing::Message() << address);
+        g_pauses.clear();
+        EXPECT_EQ(0, Query(address, 161));
+        EXPECT_TRUE(g_pauses.empty());
+        EXPECT_EQ(7, bReport);
+    }
+}
+
+TEST(NetworkStatusExchange, RawFetchLeavesTheStatusFileAlone)
+{
+    TempStatusFile statusFile;
+    NetworkExchangeOptions options{};
+    std::strcpy(options.community, kCommunity);
+    PrinterSimulator printer(AF_INET6, ConditionBlock().bytes, {});
+    options.port = printer.Port();
+
+    BYTE block[STATUS_BUFFER_SIZE];
+    ASSERT_TRUE(NetworkStatusExchange(options, false).Fetch(L"::1", block));
+    EXPECT_EQ(0, std::memcmp(block, ConditionBlock().bytes, STATUS_BUFFER_SIZE));
+    EXPECT_FALSE(statusFile.Exists());
+}
+
+// The real peer: net-snmp's snmpd on the loopback, started by the CTest fixture, which
+// names the file holding its port. The object's value is the fixture's status-block file.
+class NetworkExchangeWithSnmpd : public NetworkExchangeTest {
+protected:
+    void SetUp() override
+    {
+        if (!SnmpdPort(snmpdPort)) {
+            GTEST_SKIP() << "snmpd runs only under CTest (VQ_SNMPD_PORT_FILE not set)";
+        }
+
+        const char* blockFile = std::getenv("VQ_SNMPD_BLOCK_FILE");
+        ASSERT_NE(nullptr, blockFile) << "VQ_SNMPD_BLOCK_FILE not set";
+        std::ifstream hex(blockFile);
+        unsigned value = 0;
+        size_t at = 0;
+        while (at < STATUS_BLOCK_SIZE && hex >> std::hex >> value) {
+            served[at++] = static_cast<BYTE>(value);
+        }
+        ASSERT_EQ(STATUS_BLOCK_SIZE, at);
+    }
+
+    USHORT snmpdPort = 0;
+    BYTE served[STATUS_BUFFER_SIZE] = {};
+};
+
+TEST_F(NetworkExchangeWithSnmpd, AgentAnswerIsDecoded)
+{
+    std::strcpy(options.community, "zazevu");
+    ASSERT_EQ(1, Query(L"127.0.0.1", snmpdPort));
+    // The block is category 5: toner low.
+    EXPECT_EQ(STATUS_NO_ERROR, record.byStatus);
+    EXPECT_EQ(CODE_TONER_LOW, record.byValueCode);
+    EXPECT_EQ(1, bReport);
+    EXPECT_EQ(L"support", Key(L"JobOwner"));
+    EXPECT_EQ(L"10000", Key(L"PaperNum"));
+
+    BYTE block[STATUS_BUFFER_SIZE];
+    ASSERT_TRUE(NetworkStatusExchange(options, false).FetchV4(L"127.0.0.1", block));
+    EXPECT_EQ(0, std::memcmp(block, served, STATUS_BUFFER_SIZE));
+}
+
+// Sends the request once more and hands back the agent's reply as it came (bounded tries).
+std::vector<BYTE> AskDirectly(const char* community, USHORT port)
+{
+    const WinsockSession session = StartWinsock();
+    const Socket udp(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    if (!session || !udp) {
+        return {};
+    }
+    const DWORD timeout = 500;
+    setsockopt(udp.Get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+               sizeof timeout);
+    sockaddr_in agent{};
+    agent.sin_family = AF_INET;
+    agent.sin_port = htons(port);
+    agent.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::vector<BYTE> request = RequestFor(community);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        sendto(udp.Get(), reinterpret_cast<const char*>(request.data()),
+               static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&agent),
+               sizeof agent);
+        BYTE reply[STATUS_BUFFER_SIZE];
+        const int received = recv(udp.Get(), reinterpret_cast<char*>(reply), sizeof reply, 0);
+        if (received > 0) {
+            return std::vector<BYTE>(reply, reply + received);
+        }
+    }
+    return {};
+}
+
+// An agent without the status object answers noSuchName. With a community of 21 bytes that
+// error reply is 60 bytes long, and its tail must not pass for a status block.
+TEST_F(NetworkExchangeWithSnmpd, AgentWithoutTheObjectGivesNoAnswer)
+{
+    const char community[] = "no-status-object-view";
+    static_assert(sizeof community - 1 == 21, "the shortest community whose error reply is 60 bytes");
+    const std::vector<BYTE> reply = AskDirectly(community, snmpdPort);
+    ASSERT_GE(reply.size(), STATUS_BLOCK_SIZE) << "the agent answers, with an error";
+    const size_t errorStatus = 7 + 21 + 2 + 3 + 2;  // after version, community, PDU, request-id
+    EXPECT_EQ(2, reply.at(errorStatus)) << "noSuchName";
+
+    std::strcpy(options.community, community);
+    SetOffline(record);
+    EXPECT_EQ(0, Query(L"127.0.0.1", snmpdPort));
+    EXPECT_EQ(STATUS_OFFLINE, record.byStatus);
+    EXPECT_EQ(0, record.byValueCode);
+    EXPECT_EQ(7, bReport);
+    EXPECT_FALSE(statusFile.Exists()) << "nothing was decoded";
+}
+
+TEST_F(NetworkExchangeWithSnmpd, AgentIgnoresAnotherCommunity)
+{
+    std::strcpy(options.community, "public");
+    EXPECT_EQ(0, Query(L"127.0.0.1", snmpdPort));
+    EXPECT_EQ(7, bReport);
+}
+
+}  // namespace
