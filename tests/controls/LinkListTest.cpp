@@ -281,6 +281,14 @@ int CountOf(const std::vector<COLORREF>& pixels, COLORREF colour)
     return n;
 }
 
+// Wine copies a window's drawing to the screen a little after it was drawn, later still on a
+// busy machine: waits (bounded) until the screen row shows link blue. Once it does, the whole
+// list has reached the screen and its other rows can be read at once.
+bool ScreenRowTurnsBlue(int y, int x0, int x1)
+{
+    return PumpUntil([&] { return CountOf(ScreenRow(y, x0, x1), kLinkBlue) > 0; }, 5000, 20);
+}
+
 TEST_F(LinkListTest, OnlyLinkRowsAreBlueAndNarrowCellsStayWhite)
 {
     RECT list = {};
@@ -289,7 +297,7 @@ TEST_F(LinkListTest, OnlyLinkRowsAreBlueAndNarrowCellsStayWhite)
     POINT row1 = {0, RowMiddle(1)};
     ClientToScreen(owner.list.m_hWnd, &row0);
     ClientToScreen(owner.list.m_hWnd, &row1);
-    EXPECT_GT(CountOf(ScreenRow(row0.y, list.left, list.left + 155), kLinkBlue), 0);
+    EXPECT_TRUE(ScreenRowTurnsBlue(row0.y, list.left, list.left + 155));
     EXPECT_EQ(CountOf(ScreenRow(row1.y, list.left, list.left + 155), kLinkBlue), 0);
 
     // Column 2 narrower than "USB001" stays white; column 1 still shows some of "Ready".
@@ -330,8 +338,8 @@ TEST(LinkListRightToLeftTest, MirroredListDrawsTheLinkAtTheRightAndClicksFindIt)
         row0.y = (item.top + item.bottom) / 2;
         ClientToScreen(owner.list.m_hWnd, &row0);
         // Column 0 is the rightmost 155 pixels of a mirrored list.
+        EXPECT_TRUE(ScreenRowTurnsBlue(row0.y, list.right - 160, list.right));
         EXPECT_EQ(CountOf(ScreenRow(row0.y, list.left, list.right - 160), kLinkBlue), 0);
-        EXPECT_GT(CountOf(ScreenRow(row0.y, list.right - 160, list.right), kLinkBlue), 0);
 
         const RECT link = owner.rows[0].rcLink;
         owner.list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(link.left + 3, (item.top + item.bottom) / 2));
