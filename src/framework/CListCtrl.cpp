@@ -112,15 +112,6 @@ bool CListCtrl::DeleteAllItems() const
     return ::SendMessageW(m_hWnd, LVM_DELETEALLITEMS, 0, 0) != 0;
 }
 
-int CListCtrl::FindItem(const wchar_t* text, int start) const
-{
-    LVFINDINFOW find = {};
-    find.flags = LVFI_STRING;
-    find.psz = text;
-    return static_cast<int>(
-        ::SendMessageW(m_hWnd, LVM_FINDITEMW, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(&find)));
-}
-
 int CListCtrl::HitTest(POINT point) const
 {
     LVHITTESTINFO hit = {};

@@ -27,8 +27,6 @@ public:
     // Row -1 sets the state of every row.
     bool SetItemState(int row, UINT state, UINT mask) const;
     bool DeleteAllItems() const;
-    // Row of the exact text (LVFI_STRING) after row `start` (-1: from the first), or -1.
-    int FindItem(const wchar_t* text, int start = -1) const;
     int HitTest(POINT point) const;
     bool GetSubItemRect(int row, int column, int area, RECT* rect) const;
     HWND GetHeaderCtrl() const;

@@ -28,10 +28,14 @@ bool IsErrorClass(BYTE status)
 
 bool BatchMatchesList(const CListCtrl& list, const PrinterStatusRecord* records, int count)
 {
+    // Row by row: a queue that is gone leaves a row that no record matches.
+    if (list.GetItemCount() != count) {
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
-        const int row = list.FindItem(records[i].szPrinterName);
-        if (row < 0 || !CellIs(list, row, 1, records[i].szStatusText) ||
-            !CellIs(list, row, 2, records[i].szPortName)) {
+        if (!CellIs(list, i, 0, records[i].szPrinterName) ||
+            !CellIs(list, i, 1, records[i].szStatusText) ||
+            !CellIs(list, i, 2, records[i].szPortName)) {
             return false;
         }
     }
@@ -50,7 +54,9 @@ void FreePrinterRows(CListCtrl& list)
 
 bool RefreshPrinterList(CListCtrl& list, PrinterStatusRecord* records, int count)
 {
-    if (count <= 0 || BatchMatchesList(list, records, count)) {
+    // A cycle without supported queues empties the list.
+    count = count < 0 ? 0 : count;
+    if (BatchMatchesList(list, records, count)) {
         return false;
     }
     FreePrinterRows(list);

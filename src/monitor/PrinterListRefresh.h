@@ -6,12 +6,12 @@
 // The printer list's side of a cycle's batch. Every row carries a PrinterRowData that the
 // monitor window owns: it is freed whenever the row goes.
 
-// True when every record of the batch has a row with its name whose status text and port
-// are the record's, letter for letter.
+// True when the list holds exactly the batch: as many rows as records, and row i shows record
+// i's name, status text and port, letter for letter.
 bool BatchMatchesList(const CListCtrl& list, const PrinterStatusRecord* records, int count);
 
 // Brings the list up to date with the batch (an empty status text is shown as string 1041,
-// also in the record). True when the list was rebuilt from a batch in which no printer reports
+// also in the record); a batch of no records empties it. True when the list was rebuilt from a batch in which no printer reports
 // a device condition: the tray shows the normal icon again then.
 bool RefreshPrinterList(CListCtrl& list, PrinterStatusRecord* records, int count);
 

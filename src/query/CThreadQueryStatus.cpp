@@ -20,23 +20,30 @@ bool Contains(const wchar_t* text, const wchar_t* part)
     return wcsstr(text, part) != nullptr;
 }
 
-// Fills a spooler list with one size query and one filling call. Returns false when the
-// spooler has nothing, fails, or memory is short; count is 0 then.
+// What fetching a spooler list came to: a list, an empty list (the size query itself
+// succeeded), or nothing usable (the spooler failed or memory is short).
+enum class ListFetch { Filled, Empty, Failed };
+
+// Fills a spooler list with one size query and one filling call; count is 0 unless Filled.
 template <typename SizeAndFill>
-bool FetchList(ByteBuffer& buffer, DWORD& count, SizeAndFill call)
+ListFetch FetchList(ByteBuffer& buffer, DWORD& count, SizeAndFill call)
 {
     DWORD needed = 0;
     count = 0;
-    if (call(nullptr, 0, &needed, &count) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    if (call(nullptr, 0, &needed, &count)) {
         count = 0;
-        return false;
+        return ListFetch::Empty;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        count = 0;
+        return ListFetch::Failed;
     }
     buffer = AllocateBytes(needed);
     if (!buffer || !call(buffer.get(), needed, &needed, &count)) {
         count = 0;
-        return false;
+        return ListFetch::Failed;
     }
-    return true;
+    return ListFetch::Filled;
 }
 
 // The handle of a successful open; none after a failed one, whatever the call left behind.
@@ -184,10 +191,18 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 
     ByteBuffer printerBuffer;
     DWORD printerCount = 0;
-    if (!FetchList(printerBuffer, printerCount,
-                   [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
-                       return m_spooler.EnumPrinters(flags, buffer, size, needed, returned);
-                   })) {
+    const ListFetch printers =
+        FetchList(printerBuffer, printerCount,
+                  [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
+                      return m_spooler.EnumPrinters(flags, buffer, size, needed, returned);
+                  });
+    if (printers == ListFetch::Failed) {
+        return;
+    }
+    if (printers == ListFetch::Empty) {
+        // The last queue is gone: the window must learn that the list is empty now. A failed
+        // listing says nothing about the queues, so it leaves the list as it was.
+        HandOverRecords(CreateRecords(0), 0);
         return;
     }
     const auto* queues = reinterpret_cast<const PRINTER_INFO_2W*>(printerBuffer.get());
@@ -334,11 +349,11 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
     }
     ByteBuffer jobBuffer;
     DWORD jobCount = 0;
-    if (!FetchList(jobBuffer, jobCount,
-                   [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
-                       return m_spooler.EnumJobs(printer.Get(), 0, queue.cJobs, buffer, size,
-                                                 needed, returned);
-                   })) {
+    if (FetchList(jobBuffer, jobCount,
+                  [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
+                      return m_spooler.EnumJobs(printer.Get(), 0, queue.cJobs, buffer, size,
+                                                needed, returned);
+                  }) != ListFetch::Filled) {
         return QUEUE_QUERY;
     }
     const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(jobBuffer.get());

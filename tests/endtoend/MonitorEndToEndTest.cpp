@@ -8,6 +8,9 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <commctrl.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,6 +215,33 @@ TEST_F(MonitorEndToEndTest, SupportedFileQueueIsReportedAndTheMonitorEndsOnReque
     ASSERT_TRUE(PostMessageW(window, WM_EXIT_MONITOR, 0, 0));
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(FindWindowW(L"StatusMonitor", nullptr), nullptr);
+}
+
+int ListRows(HWND monitor)
+{
+    return static_cast<int>(
+        SendMessageW(GetDlgItem(monitor, IDC_PRINTER_LIST), LVM_GETITEMCOUNT, 0, 0));
+}
+
+TEST_F(MonitorEndToEndTest, DeletedQueuesLeaveTheListWithinACycle)
+{
+    auto first = std::make_unique<SpoolerQueue>(Unique(L"E2E List A"), kSupportedDriver);
+    auto second = std::make_unique<SpoolerQueue>(Unique(L"E2E List B"), kSupportedDriver);
+    ASSERT_TRUE(first->Added());
+    ASSERT_TRUE(second->Added());
+
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(PollUntil([&] { return ListRows(window) == 2; }, RESULTS_WAIT_MS));
+    first.reset();
+    EXPECT_TRUE(PollUntil([&] { return ListRows(window) == 1; }, RESULTS_WAIT_MS));
+    second.reset();
+    EXPECT_TRUE(PollUntil([&] { return ListRows(window) == 0; }, RESULTS_WAIT_MS))
+        << "the spooler lists no printer at all: the last row goes too";
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
 }
 
 TEST_F(MonitorEndToEndTest, ExitClosesStatusDialogWindowsAndDeletesTheStatusFile)

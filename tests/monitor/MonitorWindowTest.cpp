@@ -436,6 +436,35 @@ TEST_F(MonitorWindowTest, BatchRebuildsTheListOnlyWhenSomethingChanged)
     EXPECT_EQ(shell.images.size(), 1u) << "a batch with a condition leaves the icon";
 }
 
+TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEmptiesIt)
+{
+    Open();
+    const PrinterStatusRecord jam = Record(L"Jam", L"USB001", STATUS_CONDITION_4, 5, L"Paper jam");
+    const PrinterStatusRecord ready = Record(L"Ready", L"USB002", STATUS_NO_ERROR, CODE_READY, L"Ready");
+    SendResult(jam, 1);
+    ASSERT_EQ(shell.images.size(), 1u) << "the jam switched the icon to the error picture";
+    SendBatch({jam, ready});
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
+
+    SendBatch({ready});
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 1) << "the deleted queue's row goes";
+    EXPECT_EQ(Cell(0, 0), L"Ready");
+    ASSERT_EQ(shell.images.size(), 2u);
+    EXPECT_EQ(IconBits(shell.images[1]), ModuleIconBits(IDI_TRAY_NORMAL));
+
+    SendBatch({ready, jam});
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
+    SendBatch({jam, ready});
+    EXPECT_EQ(Cell(0, 0), L"Jam") << "rows follow the cycle's order";
+
+    SendBatch({});
+    EXPECT_EQ(dialog->m_list.GetItemCount(), 0) << "no supported queue left: an empty list";
+    ASSERT_EQ(shell.images.size(), 3u);
+    EXPECT_EQ(IconBits(shell.images[2]), ModuleIconBits(IDI_TRAY_NORMAL));
+    SendBatch({});
+    EXPECT_EQ(shell.images.size(), 3u) << "an empty list stays as it is";
+}
+
 TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyAndRebuildsEveryTime)
 {
     Open();

@@ -383,14 +383,16 @@ TEST_F(QueryCycleTest, FailedPortListingClassifiesEveryQueueAsOther)
     EXPECT_EQ(ReadStatusInt(L"P", L"PortType"), PORT_OTHER);
 }
 
-TEST_F(QueryCycleTest, NoPrintersOrFailedListingPostsNothing)
+TEST_F(QueryCycleTest, EmptySpoolerHandsOverAnEmptyCycleAndAFailedListingNothing)
 {
     RunCycle();
-    EXPECT_TRUE(sink.received.empty());
+    EXPECT_EQ(TrayCount(), 0) << "the last queue was deleted: the list must empty";
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(file.Exists());
     spooler.queues = {Queue(L"P", L"USB001")};
     spooler.failPrinterSizeQuery = true;
     RunCycle();
-    EXPECT_TRUE(sink.received.empty());
+    EXPECT_TRUE(sink.received.empty()) << "a failing spooler says nothing about the queues";
 }
 
 TEST_F(QueryCycleTest, CycleAsksForLocalAndConnectedQueuesAndComposesTexts)
