@@ -330,7 +330,10 @@ void CStatusMonitorDlg::ExitMonitor()
         ::SendMessageW(m_pMsgDlg->m_hWnd, WM_COMMAND, IDOK, 0);
     }
     CloseStatusDialogWindows();
-    DeleteFileW(g_szStatusFilePath);
+    // A cycle under way, or one already asked for, would write the file again after the
+    // delete: the worker ends first, and the delete waits for any other user of the file.
+    StopWorker();
+    DeleteStatusFile();
     EndDialog(IDCANCEL);
 }
 
@@ -372,8 +375,12 @@ void CStatusMonitorDlg::StopWorker()
         return;
     }
     m_pWorker.reset();
-    // Batches that the worker handed over but this window will never see.
+    // Results and batches that the worker handed over but this window will never see: a
+    // result would write the status file again. The results point into the batches, so they
+    // go first.
     MSG msg;
+    while (PeekMessageW(&msg, m_hWnd, WM_STATUS_RESULT, WM_STATUS_RESULT, PM_REMOVE)) {
+    }
     while (PeekMessageW(&msg, m_hWnd, WM_UPDATE_TRAY, WM_UPDATE_TRAY, PM_REMOVE)) {
         ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(msg.wParam));
     }

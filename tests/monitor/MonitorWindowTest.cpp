@@ -341,6 +341,31 @@ TEST_F(MonitorWindowTest, KeysDoNothingAndClosingOnlyHides)
     }
 }
 
+TEST_F(MonitorWindowTest, ExitLetsTheCycleUnderWayEndBeforeItDeletesTheStatusFile)
+{
+    spooler.ports = {{L"USB001", L"Dynamic Print Monitor"}};
+    FakeQueue slow = FiledQueue();
+    slow.port = L"USB001";
+    spooler.queues = {slow};
+    KernelHandle asked(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    KernelHandle answer(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    // A printer that answers when the test lets it, and after a second at the latest.
+    exchange.usb = [&](CThreadQueryStatus& worker, PrinterStatusRecord& record, int& bReport) {
+        SetEvent(asked.Get());
+        WaitForSingleObject(answer.Get(), 1000);
+        FakeExchange::UsbAnswer(worker, record, bReport, STATUS_NO_ERROR, CODE_READY);
+    };
+    Open();
+    ASSERT_EQ(WaitForSingleObject(asked.Get(), WAIT_MS), WAIT_OBJECT_0);
+
+    dialog->SendMessage(WM_EXIT_MONITOR);
+    SetEvent(answer.Get());
+    EXPECT_FALSE(file.Exists());
+    PumpWindowMessages();
+    dialog->DestroyWindow();  // whatever the worker still did, it has ended now
+    EXPECT_FALSE(file.Exists()) << "the cycle under way wrote the status file again";
+}
+
 // --- Status results -------------------------------------------------------------------------
 
 TEST_F(MonitorWindowTest, ResultsAreRecordedAndAChangeIntoAConditionSwitchesTheIcon)
