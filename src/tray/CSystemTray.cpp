@@ -68,7 +68,7 @@ int CSystemTray::CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HI
     m_bRemoved = 0;
     m_uSavedFlags = m_tnd.uFlags;
     // The icon shows from the start, not only after the next taskbar restart.
-    AddAgain();
+    m_shell.NotifyIcon(NIM_ADD, &m_tnd);
     return 1;
 }
 
@@ -178,8 +178,14 @@ LRESULT CSystemTray::PostDefaultCommand(HWND commandWindow)
 
 void CSystemTray::AddAgain()
 {
+    // The shell refuses to add an icon it still shows (a work-area change leaves it there), so
+    // the icon is first brought up to date where it is, and added only when the shell does not
+    // know it (a new taskbar, or the first add). A refusal does not hide the icon for good: the
+    // next taskbar that announces itself gets it again.
     m_tnd.uFlags = m_uSavedFlags;
-    m_bHidden = m_shell.NotifyIcon(NIM_ADD, &m_tnd) ? 0 : 1;
+    if (!m_shell.NotifyIcon(NIM_MODIFY, &m_tnd)) {
+        m_shell.NotifyIcon(NIM_ADD, &m_tnd);
+    }
 }
 
 bool CSystemTray::OnTaskbarCreated(WPARAM, LPARAM, LRESULT& result)

@@ -20,9 +20,10 @@ extern const UINT g_uTaskbarCreated;
 //   m_tray.SetTrayIconImage(IDI_TRAY_ERROR);                    // icon resource of the module
 //   m_tray.RemoveTrayIcon();                                    // also done by the destructor
 //
-// CreateTrayIcon adds the icon at once; a failed add (or re-add) sets the hidden state,
-// which stops the re-adds after a taskbar restart or a work-area change. The icon passed to
-// CreateTrayIcon stays the caller's; images loaded by SetTrayIconImage belong to the object.
+// CreateTrayIcon puts the icon into the notification area at once, and again after every
+// taskbar restart and work-area change until RemoveTrayIcon hides it; a shell that refuses it
+// once gets it again at the next of these. The icon passed to CreateTrayIcon stays the
+// caller's; images loaded by SetTrayIconImage belong to the object.
 class CSystemTray : public CWnd {
 public:
     CSystemTray();

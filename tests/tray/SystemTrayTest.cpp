@@ -26,13 +26,39 @@ struct ShellCall {
     NOTIFYICONDATAW data;
 };
 
-// Records every shell call with the icon data as it was passed; answers from a script.
+// Records every shell call with the icon data as it was passed, and answers as the shell
+// does: it adds an icon only when it does not show it yet, and modifies or deletes only an
+// icon it shows. A shell that refuses adds stands for one that is not ready.
 class RecordingShell : public TrayShell {
 public:
     bool NotifyIcon(DWORD message, NOTIFYICONDATAW* data) override
     {
         calls.push_back({message, *data});
-        return message == NIM_ADD ? addSucceeds : true;
+        const auto icon = shown.find(data->uID);
+        switch (message) {
+        case NIM_ADD:
+            if (icon != shown.end() || !addSucceeds) {
+                return false;
+            }
+            shown[data->uID] = data->hIcon;
+            return true;
+        case NIM_MODIFY:
+            if (icon == shown.end()) {
+                return false;
+            }
+            if ((data->uFlags & NIF_ICON) != 0) {
+                icon->second = data->hIcon;
+            }
+            return true;
+        case NIM_DELETE:
+            if (icon == shown.end()) {
+                return false;
+            }
+            shown.erase(icon);
+            return true;
+        default:
+            return false;
+        }
     }
     std::vector<DWORD> Messages() const
     {
@@ -42,8 +68,12 @@ public:
         }
         return out;
     }
+    // Explorer restarted: the new taskbar shows no icon until its programs add theirs again.
+    void Restart() { shown.clear(); }
+
     bool addSucceeds = true;
     std::vector<ShellCall> calls;
+    std::map<UINT, HICON> shown;  // the image of each icon the shell shows, by id
 };
 
 // What the popup looked like just before it was shown; the menu is closed at once.
@@ -128,7 +158,7 @@ protected:
     RecordingMainWindow mainWindow;
 };
 
-TEST_F(SystemTrayTest, CreationAddsTheIconWithItsDataAndAFailedAddHidesIt)
+TEST_F(SystemTrayTest, CreationAddsTheIconWithItsData)
 {
     CSystemTray tray(shell);
     EXPECT_TRUE(tray.IsHidden());
@@ -147,12 +177,6 @@ TEST_F(SystemTrayTest, CreationAddsTheIconWithItsDataAndAFailedAddHidesIt)
     EXPECT_EQ(std::wstring(added.szTip), longTip.substr(0, 127));
     EXPECT_FALSE(tray.IsHidden());
     EXPECT_FALSE(tray.IsRemoved());
-
-    RecordingShell refusing;
-    refusing.addSucceeds = false;
-    CSystemTray refused(refusing);
-    ASSERT_EQ(refused.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
-    EXPECT_TRUE(refused.IsHidden());
 }
 
 TEST_F(SystemTrayTest, TaskbarRestartAddsAgainWithTheSavedFlagsAndTheCurrentImage)
@@ -170,34 +194,61 @@ TEST_F(SystemTrayTest, TaskbarRestartAddsAgainWithTheSavedFlagsAndTheCurrentImag
     DeleteObject(info.hbmMask);
 
     // The shell announces a new taskbar to every top-level window.
+    shell.Restart();
     shell.calls.clear();
     SendMessageTimeoutW(HWND_BROADCAST, g_uTaskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-    ASSERT_EQ(shell.Messages(), std::vector<DWORD>{NIM_ADD});
-    EXPECT_EQ(shell.calls[0].data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
-    EXPECT_EQ(shell.calls[0].data.hIcon, errorImage);
+    ASSERT_EQ(shell.Messages(), (std::vector<DWORD>{NIM_MODIFY, NIM_ADD}));
+    EXPECT_EQ(shell.calls[1].data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(shell.calls[1].data.hIcon, errorImage);
 
     shell.calls.clear();
     SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
     SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
-    EXPECT_EQ(shell.Messages(), std::vector<DWORD>{NIM_ADD}) << "only a work-area change adds";
+    EXPECT_EQ(shell.Messages(), std::vector<DWORD>{NIM_MODIFY})
+        << "only a work-area change brings the icon, still shown, up to date";
 
     EXPECT_EQ(tray.SetTrayIconImage(9999), 0) << "an icon the module lacks changes nothing";
     EXPECT_EQ(shell.calls.size(), 1u);
 }
 
-TEST_F(SystemTrayTest, FailedAddStopsLaterAddsAndRemovingTwiceAsksOnce)
+TEST_F(SystemTrayTest, IconIsShownAfterAnySequenceOfWorkAreaChangesAndTaskbarRestarts)
 {
-    CSystemTray tray(shell);
-    ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
-    shell.addSucceeds = false;
-    SendMessageW(tray.m_hWnd, g_uTaskbarCreated, 0, 0);
-    EXPECT_TRUE(tray.IsHidden());
-    shell.addSucceeds = true;
-    shell.calls.clear();
-    SendMessageW(tray.m_hWnd, g_uTaskbarCreated, 0, 0);
-    SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
-    EXPECT_TRUE(shell.calls.empty());
+    enum Event { WorkArea, Restart, RefusingRestart };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"work area, restart", {WorkArea, Restart}},
+        {"work area twice, restart twice", {WorkArea, WorkArea, Restart, Restart}},
+        {"restart, work area", {Restart, WorkArea}},
+        {"shell not ready at a restart, then ready", {RefusingRestart, WorkArea, Restart}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingShell desktop;
+        CSystemTray tray(desktop);
+        ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
+        ASSERT_EQ(tray.SetTrayIconImage(IDI_TRAY_ERROR), 1);
+        const HICON current = desktop.shown[IDR_TRAY_MENU];
+        for (Event event : c.events) {
+            if (event == WorkArea) {
+                SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+                continue;
+            }
+            desktop.Restart();
+            desktop.addSucceeds = event != RefusingRestart;
+            SendMessageW(tray.m_hWnd, g_uTaskbarCreated, 0, 0);
+            desktop.addSucceeds = true;
+        }
+        ASSERT_EQ(desktop.shown.count(IDR_TRAY_MENU), 1u) << "the icon is in the notification area";
+        EXPECT_EQ(desktop.shown[IDR_TRAY_MENU], current);
+        EXPECT_FALSE(tray.IsHidden());
+    }
+}
 
+TEST_F(SystemTrayTest, RemovedIconStaysRemovedAndRemovingTwiceAsksOnce)
+{
     CSystemTray shown(shell);
     ASSERT_EQ(shown.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
     shell.calls.clear();
@@ -207,6 +258,11 @@ TEST_F(SystemTrayTest, FailedAddStopsLaterAddsAndRemovingTwiceAsksOnce)
     EXPECT_EQ(shell.calls[0].data.uFlags, 0u);
     EXPECT_TRUE(shown.IsHidden());
     EXPECT_TRUE(shown.IsRemoved());
+
+    shell.calls.clear();
+    SendMessageW(shown.m_hWnd, g_uTaskbarCreated, 0, 0);
+    SendMessageW(shown.m_hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_TRUE(shell.calls.empty()) << "a removed icon is not brought back";
 }
 
 TEST_F(SystemTrayTest, CallbackOfAnotherIconIsNotHandled)
@@ -303,6 +359,17 @@ TEST_F(SystemTrayTest, WorksWithTheRealShell)
     CSystemTray tray;
     ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, L"Printer Status Monitor", icon, IDR_TRAY_MENU), 1);
     EXPECT_FALSE(tray.IsHidden()) << "Wine's shell took the icon";
+    // The taskbar moved: Wine's shell still shows the icon and refuses to add it twice.
+    SendMessageW(tray.m_hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_FALSE(tray.IsHidden());
+    // Explorer restarted: the new taskbar has no icon until the monitor adds it again.
+    NOTIFYICONDATAW gone = tray.IconData();
+    gone.uFlags = 0;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));
+    SendMessageW(tray.m_hWnd, g_uTaskbarCreated, 0, 0);
+    NOTIFYICONDATAW probe = tray.IconData();
+    probe.uFlags = 0;
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the shell shows the icon again";
     EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_ERROR), 1);
     EXPECT_EQ(tray.RemoveTrayIcon(), 1);
     EXPECT_TRUE(tray.IsRemoved());
