@@ -19,20 +19,27 @@ bool CStatusMonitorDlg::OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& re
     facts.byStatus = record.byStatus;
     facts.byValueCode = record.byValueCode;
     facts.attention = static_cast<int>(lParam);
-    facts.oldStatus = ReadStatusInt(printer, L"Status");
-    facts.oldValueCode = ReadStatusInt(printer, L"ValueCode");
+    // Everything the decision rests on is read before anything is written (the keys read
+    // after the old state are the worker's, which this handler never writes). A read that
+    // could not take the lock is no missing key: deciding on it would count the printer's
+    // old state as 0, call the result changed and clear the user's "ShowDlgAgain". The whole
+    // result waits for the next cycle instead, which decides on the file as it then is.
+    wchar_t jobOwner[JOB_OWNER_KEY_CAPACITY];
+    if (!TryReadStatusInt(printer, L"Status", facts.oldStatus) ||
+        !TryReadStatusInt(printer, L"ValueCode", facts.oldValueCode) ||
+        !TryReadStatusText(printer, L"JobOwner", jobOwner, JOB_OWNER_KEY_CAPACITY) ||
+        !TryReadStatusInt(printer, L"TonerLow", facts.tonerLow) ||
+        !TryReadStatusInt(printer, L"TonerStatusChange", facts.tonerStatusChange) ||
+        !TryReadStatusInt(printer, L"ShowDlgAgain", facts.showDlgAgain)) {
+        return true;
+    }
+    facts.jobOwner = jobOwner;
+    facts.computerName = m_pszComputerName;
 
     WriteStatusNumber(printer, L"Status", record.byStatus);
     WriteStatusNumber(printer, L"ValueCode", record.byValueCode);
     WriteStatusValue(printer, L"PortName", record.szPortName);
 
-    wchar_t jobOwner[JOB_OWNER_KEY_CAPACITY];
-    ReadStatusText(printer, L"JobOwner", jobOwner, JOB_OWNER_KEY_CAPACITY);
-    facts.tonerLow = ReadStatusInt(printer, L"TonerLow");
-    facts.tonerStatusChange = ReadStatusInt(printer, L"TonerStatusChange");
-    facts.showDlgAgain = ReadStatusInt(printer, L"ShowDlgAgain");
-    facts.jobOwner = jobOwner;
-    facts.computerName = m_pszComputerName;
     HWND dialogWindow = FindStatusDialogWindow(printer);
     facts.dialogWindowExists = dialogWindow != nullptr;
 

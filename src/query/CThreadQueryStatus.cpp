@@ -307,9 +307,10 @@ void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind
                                       int bNoAnswer, DWORD jobCount)
 {
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
-    if (bReport == 1) {
+    int attention = 0;
+    if (bReport == 1 && AttentionFlag(record, bNoAnswer, jobCount, attention)) {
         PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
-                     AttentionFlag(record, bNoAnswer, jobCount));
+                     attention);
     }
     ComposeStatusText(record);
 }
@@ -366,21 +367,25 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
     return QUEUE_PAUSED;
 }
 
-int CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
-                                      DWORD jobCount) const
+bool CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
+                                       DWORD jobCount, int& flag) const
 {
+    flag = 1;
     if (bNoAnswer != 0 && jobCount >= 1) {
-        return 1;
+        return true;
     }
     if (record.byStatus != STATUS_OFFLINE && record.byStatus != STATUS_NO_ERROR) {
-        return 1;
+        return true;
     }
     if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED) {
-        return 1;
+        return true;
     }
-    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_TONER_LOW &&
-        ReadStatusInt(record.szPrinterName, L"TonerLow") != 0) {
-        return 1;
+    int tonerLow = 0;
+    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_TONER_LOW) {
+        if (!TryReadStatusInt(record.szPrinterName, L"TonerLow", tonerLow)) {
+            return false;
+        }
     }
-    return 0;
+    flag = tonerLow != 0 ? 1 : 0;
+    return true;
 }

@@ -56,7 +56,10 @@ private:
     // Writes the port kind, posts the record when it is to be reported, composes its text.
     void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
                       DWORD jobCount);
-    int AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount) const;
+    // False when the flag rests on the status file and the file's lock could not be had in
+    // time: the result is then not posted this cycle rather than posted with a flag of 0.
+    bool AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount,
+                       int& flag) const;
     // Hands a cycle's records to the window. When the post fails the records stay here:
     // results of them may still wait in the window's queue, so they cannot be released yet.
     void HandOverRecords(PrinterStatusRecord* records, DWORD count);

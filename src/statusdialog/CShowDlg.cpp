@@ -198,11 +198,18 @@ void CShowDlg::MakeStatusFont()
 
 void CShowDlg::Refresh()
 {
-    ReadStatusDialogModel(m_szPrinterName, m_szComputerName, m_model);
+    // A file that another program keeps busy past the lock's wait is not a printer without
+    // values: the window keeps what it shows until a read gets the file.
+    StatusDialogModel model;
+    int showDlgAgain = 0;
+    if (!ReadStatusDialogModel(m_szPrinterName, m_szComputerName, model) ||
+        !TryReadStatusInt(m_szPrinterName, L"ShowDlgAgain", showDlgAgain)) {
+        return;
+    }
+    m_model = model;
     // The monitor clears "ShowDlgAgain" when the printer's state changes; the box follows.
     CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN,
-                   ReadStatusInt(m_szPrinterName, L"ShowDlgAgain") == 1 ? BST_CHECKED
-                                                                        : BST_UNCHECKED);
+                   showDlgAgain == 1 ? BST_CHECKED : BST_UNCHECKED);
     ShowTexts();
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
@@ -331,7 +338,9 @@ bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
 {
     // 1: the monitor exits. 0: the printer no longer needs attention; a window the user asked
     // for ("RunMode" 1, also when brought forward later) stays until the user closes it.
-    if (wParam == 1 || ReadStatusInt(m_szPrinterName, L"RunMode") == 0) {
+    int runMode = 0;
+    if (wParam == 1 ||
+        (TryReadStatusInt(m_szPrinterName, L"RunMode", runMode) && runMode == 0)) {
         EndDialog(IDCANCEL);
     }
     return true;

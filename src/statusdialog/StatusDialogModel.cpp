@@ -15,18 +15,36 @@ constexpr int TRAY_WARNING_MAX = 15;
 // Enough for any decimal number the file holds for these keys.
 constexpr DWORD NUMBER_TEXT_CAPACITY = 16;
 
-bool HasKey(const wchar_t* section, const wchar_t* key)
-{
-    wchar_t text[NUMBER_TEXT_CAPACITY];
-    ReadStatusText(section, key, text, NUMBER_TEXT_CAPACITY);
-    return text[0] != L'\0';
-}
+// Every read of one model: what could not take the status-file lock in time is remembered,
+// so that a busy file is not shown as a printer without values.
+class ModelReader {
+public:
+    explicit ModelReader(const wchar_t* section) : m_section(section) {}
 
-// Values of the file are outside input: each is held to the range its writer can produce.
-int ReadBounded(const wchar_t* section, const wchar_t* key, int most)
-{
-    return std::clamp(ReadStatusInt(section, key), 0, most);
-}
+    bool HasKey(const wchar_t* key)
+    {
+        wchar_t text[NUMBER_TEXT_CAPACITY];
+        Text(key, text, NUMBER_TEXT_CAPACITY);
+        return text[0] != L'\0';
+    }
+    int Number(const wchar_t* key)
+    {
+        int value = 0;
+        m_complete = TryReadStatusInt(m_section, key, value) && m_complete;
+        return value;
+    }
+    // Values of the file are outside input: each is held to the range its writer can produce.
+    int Bounded(const wchar_t* key, int most) { return std::clamp(Number(key), 0, most); }
+    void Text(const wchar_t* key, wchar_t* out, DWORD capacity)
+    {
+        m_complete = TryReadStatusText(m_section, key, out, capacity) && m_complete;
+    }
+    bool Complete() const { return m_complete; }
+
+private:
+    const wchar_t* m_section;
+    bool m_complete = true;
+};
 
 TonerLook TonerLookOf(const StatusDialogModel& model)
 {
@@ -57,16 +75,17 @@ PrinterState PrinterStateOf(BYTE status, BYTE valueCode)
     }
 }
 
-void ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerName,
+bool ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerName,
                            StatusDialogModel& model)
 {
     model = StatusDialogModel{};
+    ModelReader read(printerName);
 
     PrinterStatusRecord record = {};
-    if (HasKey(printerName, L"Status")) {
+    if (read.HasKey(L"Status")) {
         // The monitor compares and keeps only the low 8 bits as well.
-        record.byStatus = static_cast<BYTE>(ReadStatusInt(printerName, L"Status"));
-        record.byValueCode = static_cast<BYTE>(ReadStatusInt(printerName, L"ValueCode"));
+        record.byStatus = static_cast<BYTE>(read.Number(L"Status"));
+        record.byValueCode = static_cast<BYTE>(read.Number(L"ValueCode"));
     } else {
         SetOffline(record);
     }
@@ -76,15 +95,16 @@ void ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerNa
     model.state = PrinterStateOf(record.byStatus, record.byValueCode);
     BoundedCopy(model.szStatusText, record.szStatusText);
 
-    model.answered = HasKey(printerName, L"TonerRemain");
-    model.tonerPercent = ReadBounded(printerName, L"TonerRemain", TONER_FULL_PERCENT);
-    model.tonerLowLevel = ReadBounded(printerName, L"TonerLow", TONER_LOW_LEVEL_MAX);
+    model.answered = read.HasKey(L"TonerRemain");
+    model.tonerPercent = read.Bounded(L"TonerRemain", TONER_FULL_PERCENT);
+    model.tonerLowLevel = read.Bounded(L"TonerLow", TONER_LOW_LEVEL_MAX);
     model.tonerLook = TonerLookOf(model);
-    model.paperCount = ReadBounded(printerName, L"PaperNum", PAPER_COUNT_MAX);
-    model.trayWarning = ReadBounded(printerName, L"TrayWarning", TRAY_WARNING_MAX);
+    model.paperCount = read.Bounded(L"PaperNum", PAPER_COUNT_MAX);
+    model.trayWarning = read.Bounded(L"TrayWarning", TRAY_WARNING_MAX);
 
-    ReadStatusText(printerName, L"JobOwner", model.szJobOwner, JOB_OWNER_KEY_CAPACITY);
+    read.Text(L"JobOwner", model.szJobOwner, JOB_OWNER_KEY_CAPACITY);
     model.jobIsThisComputers = model.szJobOwner[0] != L'\0' && computerName != nullptr &&
                                wcscmp(model.szJobOwner, computerName) == 0;
-    ReadStatusText(printerName, L"PortName", model.szPortName, PORT_NAME_KEY_CAPACITY);
+    read.Text(L"PortName", model.szPortName, PORT_NAME_KEY_CAPACITY);
+    return read.Complete();
 }

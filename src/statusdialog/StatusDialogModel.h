@@ -46,6 +46,7 @@ PrinterState PrinterStateOf(BYTE status, BYTE valueCode);
 // Reads the printer's section of the status file (the section name follows the status file's
 // own rule) into model. A printer without "Status" in the file shows the offline state. The
 // job is this computer's when "JobOwner" equals computerName exactly, letter case included,
-// as the monitor decides it.
-void ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerName,
+// as the monitor decides it. False when a read could not take the status-file lock in time:
+// the model is then incomplete and must not be shown.
+bool ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerName,
                            StatusDialogModel& model);

@@ -137,7 +137,7 @@ void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value)
     WriteStatusValue(section, key, text);
 }
 
-int ReadStatusInt(const wchar_t* section, const wchar_t* key)
+bool TryReadStatusInt(const wchar_t* section, const wchar_t* key, int& value)
 {
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     BoundedCopyPrintable(cleanSection, section);
@@ -146,27 +146,44 @@ int ReadStatusInt(const wchar_t* section, const wchar_t* key)
     StatusWriteMemory* memory = StatusWriteMemory::Current();
     const wchar_t* known = memory != nullptr ? memory->Known(cleanSection, key) : nullptr;
     if (known != nullptr && IsDecimal(known)) {
-        return static_cast<int>(wcstol(known, nullptr, 10));
+        value = static_cast<int>(wcstol(known, nullptr, 10));
+        return true;
     }
+    value = 0;
     const StatusFileLock lock;
     if (!lock.Held()) {
-        return 0;
+        return false;
     }
-    return static_cast<int>(GetPrivateProfileIntW(cleanSection, key, 0, g_szStatusFilePath));
+    value = static_cast<int>(GetPrivateProfileIntW(cleanSection, key, 0, g_szStatusFilePath));
+    return true;
 }
 
-void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity)
+bool TryReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity)
 {
     if (capacity == 0) {
-        return;
+        return true;
     }
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     BoundedCopyPrintable(cleanSection, section);
     out[0] = L'\0';
     const StatusFileLock lock;
-    if (lock.Held()) {
-        GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+    if (!lock.Held()) {
+        return false;
     }
+    GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+    return true;
+}
+
+int ReadStatusInt(const wchar_t* section, const wchar_t* key)
+{
+    int value = 0;
+    TryReadStatusInt(section, key, value);
+    return value;
+}
+
+void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity)
+{
+    TryReadStatusText(section, key, out, capacity);
 }
 
 void DeleteStatusFile()

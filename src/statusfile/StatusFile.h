@@ -5,8 +5,8 @@
 // The shared INI status file: one section per printer queue. Both threads and the status
 // dialog program use it, always through these functions: each holds the status-file lock
 // (StatusFileLock) for its whole access, and every write goes through the one write policy
-// of WriteStatusValue. When the lock cannot be had in time, a write is dropped, a read gives
-// the missing-key default and a delete does nothing.
+// of WriteStatusValue. When the lock cannot be had in time, a write is dropped, a read says so
+// (and gives the missing-key default) and a delete does nothing.
 
 constexpr int STATUS_FILE_PATH_CAPACITY = 260;
 
@@ -35,11 +35,18 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
 // WriteStatusValue of a number in decimal ("%d").
 void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value);
 
-// The key's value as a number; 0 when the file, section or key is missing. On a thread whose
-// writer keeps a StatusWriteMemory, a number it wrote to the unchanged file comes from there.
-int ReadStatusInt(const wchar_t* section, const wchar_t* key);
+// The key's value as a number in value; 0 when the file, section or key is missing. On a
+// thread whose writer keeps a StatusWriteMemory, a number it wrote to the unchanged file comes
+// from there. False when the lock could not be had in time: nothing was read then (value is
+// 0), which a caller that decides something on the value must not take for a missing key.
+bool TryReadStatusInt(const wchar_t* section, const wchar_t* key, int& value);
 
-// The key's text cut to capacity less one unit; the empty text when missing.
+// The key's text cut to capacity less one unit; the empty text when missing. False, with the
+// empty text, when the lock could not be had in time.
+bool TryReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);
+
+// The same for callers to whom a lock that could not be had is as good as a missing key.
+int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);
 
 // Deletes the whole file (the monitor's exit command).

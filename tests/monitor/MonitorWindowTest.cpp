@@ -16,6 +16,7 @@
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/StandInLog.h"
+#include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
 #include "fixtures/WindowPump.h"
@@ -28,6 +29,7 @@
 #include "product/Messages.h"
 #include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
+#include "statusfile/StatusFileLock.h"
 #include "usb/UsbStatusExchange.h"
 
 namespace {
@@ -390,6 +392,26 @@ TEST_F(MonitorWindowTest, ResultsAreRecordedAndAChangeIntoAConditionSwitchesTheI
     EXPECT_EQ(shell.images.size(), 1u) << "an unchanged result does not set the icon again";
     EXPECT_TRUE(StatusText(L"Laser", L"RunMode").empty()) << "nobody's job: nothing started";
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(MonitorWindowTest, ResultWhoseReadsFindTheLockBusyWaitsForTheNextCycle)
+{
+    Open();
+    SendResult(Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
+    WriteStatusValue(L"Laser", L"ShowDlgAgain", L"1");  // "do not show this again"
+    const PrinterStatusRecord again = Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY);
+    {
+        // Another program keeps the file busy past the first read's wait, then lets it go:
+        // the reads after that one get the file.
+        StatusFileLockHolder busy(STATUS_FILE_LOCK_WAIT_MS * 3 / 2);
+        ASSERT_TRUE(busy.Held());
+        SendResult(again, 0);
+    }
+    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"1")
+        << "an old state that could not be read is no change";
+    EXPECT_TRUE(shell.images.empty());
+    SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_2, 1), 1);
+    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"0") << "a real change still clears it";
 }
 
 TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWindowExists)

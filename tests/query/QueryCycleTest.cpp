@@ -6,6 +6,7 @@
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/MessageSink.h"
+#include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
@@ -309,6 +310,25 @@ TEST_F(QueryCycleTest, AttentionFlagRules)
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].attention, c.attention);
     }
+}
+
+TEST_F(QueryCycleTest, TonerLowResultWhoseLevelCannotBeReadWaitsForTheNextCycle)
+{
+    WriteStatusNumber(L"P", L"TonerLow", 2);
+    spooler.queues = {Queue(L"P", L"USB001")};
+    exchange.usb = [](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
+        FakeExchange::UsbAnswer(w, r, b, STATUS_NO_ERROR, CODE_TONER_LOW);
+    };
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        RunCycle();
+    }
+    EXPECT_TRUE(results.empty()) << "a flag of 0 would close the printer's status window";
+    EXPECT_EQ(TrayCount(), 1);
+    RunCycle();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].attention, 1);
 }
 
 TEST_F(QueryCycleTest, SilentUsbPrinterWithWaitingJobAsksForAttention)

@@ -12,12 +12,14 @@
 
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/StatusFileLockHolder.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
+#include "statusfile/StatusFileLock.h"
 
 namespace {
 
@@ -300,6 +302,39 @@ TEST_F(StatusDialogProgramTest, NotNeededClosesOnlyAWindowTheMonitorStarted)
         PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
         EXPECT_TRUE(program.Ended());
     }
+}
+
+TEST_F(StatusDialogProgramTest, FileKeptBusyPastTheWaitLeavesTheWindowAsItWas)
+{
+    const std::wstring printer = Printer(L"busy file");
+    Prepare(printer, L"4", L"5", L"0");
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr);
+    const std::wstring jam = ModuleString(IDS_STATUS_PAPER_JAM);
+    ASSERT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), jam);
+    struct Case {
+        const char* message;
+        UINT number;
+    };
+    for (const Case& c : {Case{"status changed", WM_STATUS_DIALOG_UPDATE},
+                          Case{"not needed", WM_STATUS_DIALOG_CLOSE}}) {
+        SCOPED_TRACE(c.message);
+        {
+            // Busy past the window's first read, free for the reads after it.
+            StatusFileLockHolder busy(STATUS_FILE_LOCK_WAIT_MS * 3 / 2);
+            ASSERT_TRUE(busy.Held());
+            PostMessageW(window, c.number, 0, 0);
+            busy.WaitForHoldEnd();
+        }
+        // Handled after the post: the window has read, or failed to read, by now.
+        DWORD_PTR answer = 0;
+        ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, WINDOW_WAIT_MS, &answer), 0u);
+        EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), jam) << "a busy file is no offline printer";
+        EXPECT_FALSE(program.Ended(0)) << "a \"RunMode\" that could not be read is no 0";
+    }
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
 }
 
 TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)

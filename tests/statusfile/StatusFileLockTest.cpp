@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
@@ -201,45 +202,22 @@ TEST_F(StatusFileLockTest, WritesDuringResetsKeepTheFileUnicodeAndWhole)
     }
 }
 
-// Another thread holds the lock for as long as the test needs.
-class LockHolder {
-public:
-    LockHolder()
-        : m_taken(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_thread([this] {
-              const StatusFileLock lock;
-              m_held = lock.Held();
-              SetEvent(m_taken.Get());
-              WaitForSingleObject(m_release.Get(), CHILD_WAIT_MS);
-          })
-    {
-        WaitForSingleObject(m_taken.Get(), CHILD_WAIT_MS);
-    }
-    ~LockHolder()
-    {
-        SetEvent(m_release.Get());
-        m_thread.join();
-    }
-    bool Held() const { return m_held; }
-
-private:
-    KernelHandle m_taken;
-    KernelHandle m_release;
-    bool m_held = false;
-    std::thread m_thread;
-};
-
 TEST_F(StatusFileLockTest, WithoutTheLockNothingIsWrittenReadOrDeleted)
 {
     WriteStatusValue(L"P", L"Status", L"128");
     WriteStatusValue(L"P", L"PortName", L"USB001");
     {
-        LockHolder holder;
+        StatusFileLockHolder holder;
         ASSERT_TRUE(holder.Held());
         WriteStatusValue(L"P", L"ValueCode", L"129");
         EXPECT_EQ(0, ReadStatusInt(L"P", L"Status")) << "the missing-key default";
         EXPECT_EQ(L"", ReadText(L"P", L"PortName"));
+        int status = -1;
+        EXPECT_FALSE(TryReadStatusInt(L"P", L"Status", status)) << "told apart from a missing key";
+        EXPECT_EQ(0, status);
+        wchar_t port[PORT_NAME_KEY_CAPACITY] = L"x";
+        EXPECT_FALSE(TryReadStatusText(L"P", L"PortName", port, PORT_NAME_KEY_CAPACITY));
+        EXPECT_STREQ(L"", port);
         DeleteStatusFile();
         EXPECT_TRUE(file.Exists());
     }
