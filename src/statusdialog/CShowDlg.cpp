@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr UINT_PTR REFRESH_TIMER = 1;
+// Well inside the monitor's cycle of 2000 ms: every change shows within one cycle.
+constexpr UINT REFRESH_PERIOD_MS = 1000;
 // Longer than any text the window composes from a value and its strings.
 constexpr int TEXT_CAPACITY = 320;
 // Rows that are shown only while the printer warns about its paper tray.
@@ -92,6 +95,7 @@ SIZE BitmapSize(UINT id)
 const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_STATUS_DIALOG_CLOSE, CShowDlg, OnStatusDialogClose),
     ON_WND_MESSAGE(WM_STATUS_DIALOG_UPDATE, CShowDlg, OnStatusDialogUpdate),
+    ON_WND_MESSAGE(WM_TIMER, CShowDlg, OnTimer),
     ON_WND_COMMAND(IDC_SD_DONT_SHOW_AGAIN, CShowDlg, OnDontShowAgain),
     ON_WND_COMMAND(IDC_SD_CLOSE, CShowDlg, OnClose),
     ON_WND_COMMAND(IDC_SD_CLOSE_2, CShowDlg, OnClose),
@@ -136,6 +140,7 @@ BOOL CShowDlg::OnInitDialog()
     MakeBackgroundBrush();
     MakeStatusFont();
     Refresh();
+    SetTimer(m_hWnd, REFRESH_TIMER, REFRESH_PERIOD_MS, nullptr);
     return TRUE;
 }
 
@@ -206,10 +211,15 @@ void CShowDlg::Refresh()
         !TryReadStatusInt(m_szPrinterName, L"ShowDlgAgain", showDlgAgain)) {
         return;
     }
-    m_model = model;
     // The monitor clears "ShowDlgAgain" when the printer's state changes; the box follows.
-    CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN,
-                   showDlgAgain == 1 ? BST_CHECKED : BST_UNCHECKED);
+    const UINT box = showDlgAgain == 1 ? BST_CHECKED : BST_UNCHECKED;
+    if (m_bModelShown && model == m_model &&
+        IsDlgButtonChecked(m_hWnd, IDC_SD_DONT_SHOW_AGAIN) == box) {
+        return;
+    }
+    m_model = model;
+    m_bModelShown = true;
+    CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN, box);
     ShowTexts();
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
@@ -337,17 +347,29 @@ void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
 bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
 {
     // 1: the monitor exits. 0: the printer no longer needs attention; a window the user asked
-    // for ("RunMode" 1, also when brought forward later) stays until the user closes it.
+    // for ("RunMode" 1, also when brought forward later) stays until the user closes it, and
+    // shows the printer's new state at once.
     int runMode = 0;
     if (wParam == 1 ||
         (TryReadStatusInt(m_szPrinterName, L"RunMode", runMode) && runMode == 0)) {
         EndDialog(IDCANCEL);
+    } else {
+        Refresh();
     }
     return true;
 }
 
 bool CShowDlg::OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&)
 {
+    Refresh();
+    return true;
+}
+
+bool CShowDlg::OnTimer(WPARAM wParam, LPARAM, LRESULT&)
+{
+    if (wParam != REFRESH_TIMER) {
+        return false;
+    }
     Refresh();
     return true;
 }

@@ -11,7 +11,10 @@
 // The status dialog program's window for one printer: the printer's state, toner, paper
 // count, tray warning, current job and port as the status file holds them, a "do not show
 // this again" check box and a close button. The monitor finds it by class and title, tells
-// it of changes (WM_STATUS_DIALOG_UPDATE) and closes it (WM_STATUS_DIALOG_CLOSE).
+// it of changes (WM_STATUS_DIALOG_UPDATE) and closes it (WM_STATUS_DIALOG_CLOSE). It also reads
+// the file again every second, since not every change of the printer's section comes with
+// a message (a window the user opened stays open on "not needed", and the worker's keys
+// change without the status).
 class CShowDlg : public CDialog {
 public:
     CShowDlg(const wchar_t* printerName, const wchar_t* computerName);
@@ -24,7 +27,8 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    // Reads the status file afresh and shows what it holds.
+    // Reads the status file afresh and shows what it holds; a window that already shows it
+    // is left alone, so that the regular refresh does not redraw it.
     void Refresh();
     void ShowTexts();
     void SetValueText(int id, const wchar_t* text) const;
@@ -40,6 +44,7 @@ private:
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
+    bool OnTimer(WPARAM wParam, LPARAM, LRESULT&);
     bool OnDontShowAgain(WPARAM, LPARAM, LRESULT&);
     bool OnClose(WPARAM, LPARAM, LRESULT&);
     bool OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result);
@@ -52,6 +57,7 @@ private:
     wchar_t m_szPrinterName[PRINTER_NAME_CAPACITY];
     wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1];
     StatusDialogModel m_model = {};
+    bool m_bModelShown = false;
     bool m_bRightToLeft = false;
     CPictureButton m_closeButton;
     CPictureButton m_closeButtonTop;

@@ -59,6 +59,17 @@ TonerLook TonerLookOf(const StatusDialogModel& model)
 
 }  // namespace
 
+bool operator==(const StatusDialogModel& a, const StatusDialogModel& b)
+{
+    return a.state == b.state && a.byStatus == b.byStatus && a.byValueCode == b.byValueCode &&
+           wcscmp(a.szStatusText, b.szStatusText) == 0 && a.answered == b.answered &&
+           a.tonerLook == b.tonerLook && a.tonerPercent == b.tonerPercent &&
+           a.tonerLowLevel == b.tonerLowLevel && a.paperCount == b.paperCount &&
+           a.trayWarning == b.trayWarning && wcscmp(a.szJobOwner, b.szJobOwner) == 0 &&
+           a.jobIsThisComputers == b.jobIsThisComputers &&
+           wcscmp(a.szPortName, b.szPortName) == 0;
+}
+
 PrinterState PrinterStateOf(BYTE status, BYTE valueCode)
 {
     switch (status) {

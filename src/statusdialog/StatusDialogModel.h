@@ -38,6 +38,9 @@ struct StatusDialogModel {
     wchar_t szPortName[PORT_NAME_KEY_CAPACITY];
 };
 
+// True when both show the same.
+bool operator==(const StatusDialogModel& a, const StatusDialogModel& b);
+
 // The kind of state of a status class and value code: device conditions are errors, a
 // paused queue and low toner warnings, every other state without error ready. A printer that
 // cannot be asked, or a class the system never sets, counts as offline.

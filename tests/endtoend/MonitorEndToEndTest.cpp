@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
@@ -22,6 +23,7 @@
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
+#include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
@@ -45,10 +47,14 @@ std::wstring Unique(const wchar_t* name)
     return std::wstring(name) + L" " + std::to_wstring(GetCurrentProcessId());
 }
 
-// The monitor's folder: vq7100sm.exe, every language module and the stand-in vq7100sd.exe.
+const std::wstring kStandIn = BesideTestProgram(L"vq7100sd.exe");
+const std::wstring kRealStatusDialog = std::wstring(DIST_DIR_WIN) + L"\\vq7100sd.exe";
+
+// The monitor's folder: vq7100sm.exe, every language module and a vq7100sd.exe (the stand-in
+// unless a test asks for the real one).
 class MonitorFolder {
 public:
-    MonitorFolder()
+    explicit MonitorFolder(const std::wstring& statusDialog = kStandIn)
     {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -63,7 +69,7 @@ public:
             } while (FindNextFileW(search, &found));
             FindClose(search);
         }
-        Copy(BesideTestProgram(L"vq7100sd.exe"), L"vq7100sd.exe");
+        Copy(statusDialog, L"vq7100sd.exe");
     }
     ~MonitorFolder()
     {
@@ -147,6 +153,13 @@ int CountMonitorWindows()
         ++count;
     }
     return count;
+}
+
+std::wstring ModuleText(UINT id)
+{
+    wchar_t text[256] = L"";
+    LoadModuleString(id, text, 256);
+    return text;
 }
 
 bool StatusFileExists()
@@ -383,6 +396,63 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
+// The real status dialog program beside the real monitor: a window that the user opened
+// from the menu follows the printer's state, also into one that needs no attention.
+class MonitorWithStatusDialogTest : public MonitorEndToEndTest {
+protected:
+    MonitorFolder realFolder{kRealStatusDialog};
+    LoadedLanguageModule english{DistFile(L"vq7100smenus.dll")};
+};
+
+TEST_F(MonitorWithStatusDialogTest, StatusWindowTheUserOpenedShowsTheStateAfterTheJam)
+{
+    LoopbackPortMonitor portMonitor;
+    ASSERT_TRUE(portMonitor.Installed());
+    const std::wstring port = L"VQLOOPSD_" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(LoopbackPortMonitor::AddPort(port, L"127.0.0.1"));
+    char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
+    DWORD size = sizeof computer;
+    ASSERT_TRUE(GetComputerNameA(computer, &size));
+    PrinterSimulator::Behaviour atSnmpPort;
+    atSnmpPort.port = SNMP_PORT;
+    const StatusBlockBuilder jam =
+        StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0).Owner(computer);
+    const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0);
+    PrinterSimulator printer(AF_INET, jam.bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Opened");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+
+    MonitorProcess monitor(realFolder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    // The jam during this computer's job brings the window up by itself; the user then opens
+    // it from the menu as well.
+    HWND status = WaitForStatusDialogWindow(name + kEnglishTitleSuffix, RESULTS_WAIT_MS);
+    ASSERT_NE(status, nullptr);
+    wchar_t text[256] = L"";
+    auto statusText = [&] {
+        GetDlgItemTextW(status, IDC_SD_STATUS_TEXT, text, 256);
+        return std::wstring(text);
+    };
+    EXPECT_TRUE(PollUntil([&] { return statusText() == ModuleText(IDS_STATUS_PAPER_JAM); },
+                          RESULTS_WAIT_MS));
+    PostMessageW(window, WM_COMMAND, ID_TRAY_STATUS_DIALOG, 0);
+    ASSERT_TRUE(PollUntil([&] { return StatusText(name, L"RunMode") == L"1"; }, RESULTS_WAIT_MS));
+
+    printer.AnswerInTurn({std::vector<BYTE>(ready.bytes, ready.bytes + STATUS_BLOCK_SIZE)});
+    EXPECT_TRUE(PollUntil([&] { return statusText() == ModuleText(IDS_STATUS_READY); },
+                          RESULTS_WAIT_MS))
+        << "still shows " << testing::PrintToString(statusText());
+    EXPECT_EQ(FindWindowW(L"ShowDlg", (name + kEnglishTitleSuffix).c_str()), status)
+        << "the window the user opened stays";
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+    EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
 }
 
 }  // namespace

@@ -304,6 +304,40 @@ TEST_F(StatusDialogProgramTest, NotNeededClosesOnlyAWindowTheMonitorStarted)
     }
 }
 
+TEST_F(StatusDialogProgramTest, WindowTheUserOpenedFollowsEveryChangeOfTheFile)
+{
+    struct Case {
+        const char* how;
+        UINT message;  // 0: the file changes without a message
+    };
+    const Case cases[] = {{"not needed any more", WM_STATUS_DIALOG_CLOSE},
+                          {"no message", 0}};
+    const std::wstring printer = Printer(L"opened by the user");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Prepare(printer, L"4", L"5", L"1");
+        WriteStatusValue(printer.c_str(), L"TonerRemain", L"50");
+        WriteStatusValue(printer.c_str(), L"PaperNum", L"100");
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_PAPER_JAM));
+
+        // The jam is cleared and the job printed: the printer needs no attention now.
+        WriteStatusValue(printer.c_str(), L"Status", L"128");
+        WriteStatusValue(printer.c_str(), L"ValueCode", L"128");
+        WriteStatusValue(printer.c_str(), L"PaperNum", L"101");
+        if (c.message != 0) {
+            PostMessageW(window, c.message, 0, 0);
+        }
+        EXPECT_TRUE(ShowsText(window, IDC_SD_STATUS_TEXT, ModuleString(IDS_STATUS_READY)));
+        EXPECT_TRUE(ShowsText(window, IDC_SD_PAPER_VALUE, L"101"));
+        EXPECT_FALSE(program.Ended(0));
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        EXPECT_TRUE(program.Ended());
+    }
+}
+
 TEST_F(StatusDialogProgramTest, FileKeptBusyPastTheWaitLeavesTheWindowAsItWas)
 {
     const std::wstring printer = Printer(L"busy file");
