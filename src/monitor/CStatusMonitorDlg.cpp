@@ -274,7 +274,7 @@ bool CStatusMonitorDlg::OnHideMessage(WPARAM, LPARAM, LRESULT& result)
 
 bool CStatusMonitorDlg::OnShowMessage(WPARAM, LPARAM, LRESULT& result)
 {
-    ShowMonitor();
+    RequestShow();
     result = 0;
     return true;
 }
@@ -292,6 +292,41 @@ void CStatusMonitorDlg::HideMonitor()
     m_nShown = 0;
 }
 
+void CStatusMonitorDlg::RequestShow()
+{
+    // A modal dialog of the monitor keeps this window disabled, and a disabled window is not
+    // restored. The dialogs are ended and the show follows once the last modal run has
+    // returned; a show that posted itself again instead would spin for as long as a dialog
+    // nested in the one it ended stays open.
+    if (EndMenuDialogs()) {
+        m_bShowPending = true;
+        return;
+    }
+    ShowMonitor();
+}
+
+void CStatusMonitorDlg::ShowWhenDialogsHaveEnded()
+{
+    if (!m_bShowPending || m_pAboutDlg != nullptr || m_pMsgDlg != nullptr) {
+        return;
+    }
+    m_bShowPending = false;
+    ShowMonitor();
+}
+
+bool CStatusMonitorDlg::EndMenuDialogs()
+{
+    bool open = false;
+    for (CDialog* dialog : {static_cast<CDialog*>(m_pAboutDlg.get()),
+                            static_cast<CDialog*>(m_pMsgDlg.get())}) {
+        if (dialog != nullptr && dialog->m_hWnd != nullptr) {
+            ::SendMessageW(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
+            open = true;
+        }
+    }
+    return open;
+}
+
 void CStatusMonitorDlg::ShowMonitor()
 {
     if (m_nShown == 0) {
@@ -299,7 +334,9 @@ void CStatusMonitorDlg::ShowMonitor()
         ShowFromNotificationArea(m_hWnd, m_platform.notificationArea);
     }
     SetFocus();
-    m_nShown = 1;
+    // The flag says what is on the screen: a show that did not make the window visible is
+    // done in full again by the next one.
+    m_nShown = IsWindowVisible(m_hWnd) ? 1 : 0;
 }
 
 void CStatusMonitorDlg::GiveFirstShowItsSize()
@@ -323,12 +360,8 @@ void CStatusMonitorDlg::ExitMonitor()
         KillTimer(m_hWnd, m_nTimer);
         m_nTimer = 0;
     }
-    if (m_pAboutDlg != nullptr && m_pAboutDlg->m_hWnd != nullptr) {
-        ::SendMessageW(m_pAboutDlg->m_hWnd, WM_COMMAND, IDOK, 0);
-    }
-    if (m_pMsgDlg != nullptr && m_pMsgDlg->m_hWnd != nullptr) {
-        ::SendMessageW(m_pMsgDlg->m_hWnd, WM_COMMAND, IDOK, 0);
-    }
+    m_bShowPending = false;
+    EndMenuDialogs();
     CloseStatusDialogWindows();
     // A cycle under way, or one already asked for, would write the file again after the
     // delete: the worker ends first, and the delete waits for any other user of the file.

@@ -55,7 +55,9 @@ public:
 
     // Operations that the tray menu commands and the messages share.
     void HideMonitor();
-    void ShowMonitor();
+    // Every show request (the menu's and the double-click's command, WM_SHOW_MONITOR): ends an
+    // open About or device-information dialog first and shows the window once they are gone.
+    void RequestShow();
     void ExitMonitor();
     void OpenStatusDialog(int row);
 
@@ -92,7 +94,12 @@ private:
     bool OnDestroy(WPARAM, LPARAM, LRESULT& result);
     bool StartWorker();
     void StopWorker();
+    void ShowMonitor();
     void CloseStatusDialogWindows();
+    // Ends the About and device-information dialogs that are open; true when one was.
+    bool EndMenuDialogs();
+    // Carries out a show request that waited for the modal dialogs, once none is left.
+    void ShowWhenDialogsHaveEnded();
     void FreeRows();
     void GiveFirstShowItsSize();
 
@@ -128,4 +135,5 @@ private:
     // gives it back.
     SIZE m_templateSize = {};
     bool m_bShownBefore = false;
+    bool m_bShowPending = false;
 };

@@ -35,15 +35,8 @@ bool CStatusMonitorDlg::OnHideCommand(WPARAM, LPARAM, LRESULT& result)
 
 bool CStatusMonitorDlg::OnShowCommand(WPARAM, LPARAM, LRESULT& result)
 {
+    RequestShow();
     result = 0;
-    if (m_pAboutDlg != nullptr && m_pAboutDlg->m_hWnd != nullptr) {
-        // The about dialog's run keeps this window disabled, and a disabled window cannot be
-        // restored: the show follows once that run has ended.
-        ::SendMessageW(m_pAboutDlg->m_hWnd, WM_COMMAND, IDOK, 0);
-        PostMessage(WM_COMMAND, ID_TRAY_SHOW);
-        return true;
-    }
-    ShowMonitor();
     return true;
 }
 
@@ -66,6 +59,7 @@ bool CStatusMonitorDlg::OnAboutCommand(WPARAM, LPARAM, LRESULT& result)
     if (m_pAboutDlg != nullptr) {
         m_pAboutDlg->DoModal();
         m_pAboutDlg.reset();
+        ShowWhenDialogsHaveEnded();
     }
     return true;
 }
@@ -100,6 +94,7 @@ bool CStatusMonitorDlg::OnDeviceInfoCommand(WPARAM, LPARAM, LRESULT& result)
         m_pMsgDlg->DoModal();
         m_pMsgDlg.reset();
         wmemset(m_szDeviceText, L'\0', DEVICE_TEXT_CAPACITY);
+        ShowWhenDialogsHaveEnded();
     }
     return true;
 }

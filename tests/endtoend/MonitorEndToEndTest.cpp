@@ -309,6 +309,43 @@ TEST_F(MonitorEndToEndTest, MenuExitEndsAnOpenAboutDialogAndTheMonitor)
     EXPECT_EQ(FindWindowW(nullptr, L"About"), nullptr);
 }
 
+int VisibleWindowsOfThread(HWND window)
+{
+    int count = 0;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(window, nullptr),
+        [](HWND w, LPARAM lParam) -> BOOL {
+            *reinterpret_cast<int*>(lParam) += IsWindowVisible(w) ? 1 : 0;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(MonitorEndToEndTest, ShowFromAnotherProgramWhileTwoDialogsAreOpenShowsTheWindow)
+{
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, ID_TRAY_ABOUT, 0);
+    ASSERT_TRUE(PollUntil([] { return FindWindowW(nullptr, L"About") != nullptr; }, START_WAIT_MS));
+    // The device information over it, as the tray menu opens it while About is open.
+    PostMessageW(window, WM_COMMAND, ID_TRAY_DEVICE_INFO, 0);
+    ASSERT_TRUE(PollUntil([&] { return VisibleWindowsOfThread(window) == 2; }, START_WAIT_MS));
+
+    PostMessageW(window, WM_SHOW_MONITOR, 0, 0);
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            return IsWindowVisible(window) && IsWindowEnabled(window) &&
+                   VisibleWindowsOfThread(window) == 1;
+        },
+        RESULTS_WAIT_MS))
+        << "the monitor window is shown and reachable, its dialogs are gone";
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
 // Network queues through the loopback port monitor: the monitor's SNMP requests reach printer
 // simulators on 127.0.0.1 and ::1 at the SNMP port.
 class LoopbackPortMonitor {

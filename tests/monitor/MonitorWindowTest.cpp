@@ -3,9 +3,12 @@
 // icon is asked to show, and the shell's real layout with the animation recorded.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
@@ -111,7 +114,8 @@ private:
     }
     HWND m_hWnd;
     WNDPROC m_previous;
-    std::vector<std::function<void()>> m_steps;
+    // A step may post the next one: the steps already there must stay where they are.
+    std::deque<std::function<void()>> m_steps;
 };
 
 // The colour bits of an icon, to tell which resource an image was loaded from.
@@ -560,6 +564,94 @@ TEST_F(MonitorWindowTest, AboutOpensOnceAndShowClosesIt)
     EXPECT_EQ(dialog->m_pAboutDlg, nullptr);
     EXPECT_EQ(CountWindowsTitled(aboutTitle), 0);
     EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+}
+
+// Ends the dialogs that a test opened if they are still open after the bound, from another
+// thread, so that a show request that leaves them open fails the test instead of hanging it.
+class DialogRescue {
+public:
+    DialogRescue() : m_stop(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~DialogRescue()
+    {
+        SetEvent(m_stop.Get());
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    void Watch(HWND dialog) { m_dialogs.push_back(dialog); }
+    void Start()
+    {
+        m_thread = std::thread([this] {
+            if (WaitForSingleObject(m_stop.Get(), 10000) == WAIT_OBJECT_0) {
+                return;
+            }
+            m_fired = true;
+            for (HWND dialog : m_dialogs) {
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+        });
+    }
+    bool Fired() const { return m_fired; }
+
+private:
+    KernelHandle m_stop;
+    std::vector<HWND> m_dialogs;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+TEST_F(MonitorWindowTest, ShowWhileDialogsOfTheMonitorAreOpenEndsThemAndShowsTheWindow)
+{
+    struct Case {
+        const char* what;
+        std::vector<UINT> dialogs;  // opened in this order, each over the one before
+        UINT show;                  // WM_SHOW_MONITOR, or the command of the menu and double-click
+    };
+    const Case cases[] = {
+        {"device information, another program's show", {ID_TRAY_DEVICE_INFO}, WM_SHOW_MONITOR},
+        {"device information, menu show", {ID_TRAY_DEVICE_INFO}, ID_TRAY_SHOW},
+        {"About, another program's show", {ID_TRAY_ABOUT}, WM_SHOW_MONITOR},
+        {"device information over About, menu show", {ID_TRAY_ABOUT, ID_TRAY_DEVICE_INFO},
+         ID_TRAY_SHOW},
+        {"About over device information, another program's show",
+         {ID_TRAY_DEVICE_INFO, ID_TRAY_ABOUT}, WM_SHOW_MONITOR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        Probe probe;
+        DialogRescue rescue;
+        // Each dialog's run opens the next one; the last one's run asks for the show.
+        std::function<void(size_t)> openFrom = [&](size_t i) {
+            if (i == c.dialogs.size()) {
+                rescue.Watch(dialog->m_pAboutDlg != nullptr ? dialog->m_pAboutDlg->m_hWnd : nullptr);
+                rescue.Watch(dialog->m_pMsgDlg != nullptr ? dialog->m_pMsgDlg->m_hWnd : nullptr);
+                rescue.Start();
+                if (c.show == WM_SHOW_MONITOR) {
+                    dialog->PostMessage(WM_SHOW_MONITOR);
+                } else {
+                    dialog->PostMessage(WM_COMMAND, c.show);
+                }
+                return;
+            }
+            dialog->PostMessage(WM_COMMAND, c.dialogs[i]);
+            probe.Post([&, i] { openFrom(i + 1); });
+        };
+        openFrom(0);
+        PumpUntil([&] { return IsWindowVisible(dialog->m_hWnd) != FALSE; }, WAIT_MS, 100);
+        EXPECT_FALSE(rescue.Fired()) << "the show left a dialog of the monitor open";
+        EXPECT_EQ(dialog->m_pAboutDlg, nullptr);
+        EXPECT_EQ(dialog->m_pMsgDlg, nullptr);
+        EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd));
+        EXPECT_TRUE(IsWindowEnabled(dialog->m_hWnd));
+        EXPECT_EQ(dialog->m_nShown, IsWindowVisible(dialog->m_hWnd) ? 1 : 0)
+            << "the shown flag says what is on the screen";
+
+        dialog->PostMessage(WM_SHOW_MONITOR);
+        PumpWindowMessages();
+        EXPECT_TRUE(IsWindowVisible(dialog->m_hWnd)) << "a later show reaches the window";
+        dialog->DestroyWindow();
+    }
 }
 
 TEST_F(MonitorWindowTest, OpenLinkOpensTheSupportPageWithoutParameters)
