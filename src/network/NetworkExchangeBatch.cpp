@@ -77,7 +77,7 @@ void NetworkExchangeBatch::Run(size_t printers, Client& client) const
     BYTE request[STATUS_REQUEST_CAPACITY];
     const ExchangeSettings settings = {
         request, static_cast<int>(BuildStatusRequest(m_options.community, request)),
-        m_options.port, m_options.resolve, m_pauseBetweenTries};
+        m_options.port, m_options.resolve, m_pauseBetweenTries, &NowMicroseconds};
 
     const size_t slots = printers < MAX_OPEN_EXCHANGES ? printers : MAX_OPEN_EXCHANGES;
     std::unique_ptr<NetworkPrinterExchange[]> exchanges(
@@ -103,8 +103,7 @@ void NetworkExchangeBatch::Run(size_t printers, Client& client) const
                 continue;
             }
             owner[i] = next++;
-            exchanges[i].Start(client.Address(owner[i]), m_families, settings,
-                               NowMicroseconds());
+            exchanges[i].Start(client.Address(owner[i]), m_families, settings);
             if (exchanges[i].Ended()) {
                 client.Ended(owner[i], exchanges[i]);
             } else {

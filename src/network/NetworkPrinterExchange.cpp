@@ -88,7 +88,7 @@ bool MakeNonBlocking(SOCKET s)
 }  // namespace
 
 void NetworkPrinterExchange::Start(const wchar_t* address, ExchangeFamilies families,
-                                   const ExchangeSettings& settings, long long now)
+                                   const ExchangeSettings& settings)
 {
     m_settings = settings;
     m_families = families;
@@ -105,7 +105,7 @@ void NetworkPrinterExchange::Start(const wchar_t* address, ExchangeFamilies fami
         NextAttempt();
     }
     if (!Ended()) {
-        Advance(now, false);
+        Advance(m_settings.clock(), false);
     }
 }
 
@@ -177,7 +177,7 @@ void NetworkPrinterExchange::Advance(long long now, bool readable)
     for (;;) {
         switch (m_stage) {
         case Stage::Send:
-            Send(now);
+            Send();
             break;
         case Stage::PauseAfterSend:
             if (now < m_deadline) {
@@ -215,8 +215,10 @@ void NetworkPrinterExchange::Advance(long long now, bool readable)
     }
 }
 
-void NetworkPrinterExchange::Send(long long now)
+void NetworkPrinterExchange::Send()
 {
+    // An attempt's first send follows its name lookup at once: its time is read afresh.
+    const long long now = m_settings.clock();
     const char* data = reinterpret_cast<const char*>(m_settings.request);
     const sockaddr* destination = reinterpret_cast<const sockaddr*>(&m_destination);
     if (sendto(m_socket.Get(), data, m_settings.requestLength, 0, destination,

@@ -11,6 +11,9 @@
 // the tests may ask for one family alone.
 enum class ExchangeFamilies { V4ThenV6, V4Only, V6Only };
 
+// The exchanges' monotonic clock, in microseconds.
+using MicrosecondClockFn = long long (*)();
+
 // What every exchange of one batch shares.
 struct ExchangeSettings {
     const BYTE* request;  // the SNMP status request
@@ -18,6 +21,7 @@ struct ExchangeSettings {
     USHORT port;
     ResolveAddressFn resolve;
     bool pauseBetweenTries;  // 100 ms after each send and each receive that brought nothing
+    MicrosecondClockFn clock;
 };
 
 // One network printer's status exchange, cut into steps that never block, so that the
@@ -25,13 +29,15 @@ struct ExchangeSettings {
 // Per printer it does exactly what a blocking exchange does: per attempt up to three send
 // passes (a send that reports an error is sent once more), each followed by up to three
 // receives of 5 ms; a receive counts only when it is a printer's answer with the status block
-// from the destination's address and port. Times are in microseconds of one monotonic clock.
+// from the destination's address and port. Times are in microseconds of the settings' clock.
+// Each send takes its time from the clock itself: the name lookup that begins an attempt
+// may take long, and must not eat into the pause and the receive windows after the send.
 class NetworkPrinterExchange {
 public:
     // Begins the first attempt; only the first 63 units of the address are used. An address
     // that resolves nowhere ends the exchange here, before anything is sent.
     void Start(const wchar_t* address, ExchangeFamilies families,
-               const ExchangeSettings& settings, long long now);
+               const ExchangeSettings& settings);
     // Goes as far as the time allows; `readable` says that the waiting socket has something.
     void Advance(long long now, bool readable);
 
@@ -50,7 +56,7 @@ private:
     bool BeginV4();
     bool BeginV6();
     void NextAttempt();
-    void Send(long long now);
+    void Send();
     void BeginReceive(long long now);
     // 1: a reply that counts; 0: a datagram or error that counts as nothing; -1: nothing yet.
     int TakeDatagram();

@@ -14,6 +14,7 @@
 #include "fixtures/TempStatusFile.h"
 #include "framework/BoundedCopy.h"
 #include "framework/Pause.h"
+#include "network/NetworkPrinterExchange.h"
 #include "network/NetworkStatusExchange.h"
 #include "network/NetworkStatusQuery.h"
 #include "network/SnmpStatusRequest.h"
@@ -277,6 +278,53 @@ TEST_F(NetworkExchangeTest, Ipv6AttemptResolvesOnlyForIpv6)
     EXPECT_EQ(0, QueryNetworkStatusV6(worker, record, bReport, options));
     v4Printer.Stop();
     EXPECT_TRUE(v4Printer.Requests().empty());
+}
+
+// A clock that only the test moves, and a name lookup that takes a quarter of a second on it.
+long long g_clockUs = 0;
+int g_lookups = 0;
+long long TestClock()
+{
+    return g_clockUs;
+}
+int WSAAPI SlowResolve(const char* node, const char* service, const addrinfo* hints,
+                       addrinfo** result)
+{
+    ++g_lookups;
+    g_clockUs += 250000;
+    return ResolveBothLoopbacks(node, service, hints, result);
+}
+
+TEST(NetworkPrinterExchange, SlowNameLookupTakesNothingFromThePauseOrTheReceiveWindow)
+{
+    const WinsockSession session = StartWinsock();
+    PrinterSimulator silent(AF_INET, StatusBlockBuilder().bytes, {0, 0, false});
+    ASSERT_TRUE(silent.Running());
+    const std::vector<BYTE> request = RequestFor(kCommunity);
+    struct Case {
+        bool pauses;
+        long long afterSendUs;  // the pause, or the first receive window
+    };
+    for (const Case& c : {Case{false, 5000}, Case{true, 100000}}) {
+        SCOPED_TRACE(c.pauses ? "with the pauses" : "without the pauses");
+        const ExchangeSettings settings = {request.data(), static_cast<int>(request.size()),
+                                           silent.Port(), &SlowResolve, c.pauses, &TestClock};
+        g_clockUs = 1000000;
+        g_lookups = 0;
+        NetworkPrinterExchange exchange;
+        exchange.Start(L"printer.test", ExchangeFamilies::V4ThenV6, settings);
+        ASSERT_FALSE(exchange.Ended());
+        EXPECT_EQ(exchange.Deadline(), g_clockUs + c.afterSendUs) << "IPv4 attempt";
+
+        // Every wait of the IPv4 attempt runs out; the IPv6 attempt looks the name up again.
+        for (int step = 0; step < 100 && g_lookups < 2 && !exchange.Ended(); ++step) {
+            g_clockUs = exchange.Deadline();
+            exchange.Advance(g_clockUs, false);
+        }
+        ASSERT_EQ(g_lookups, 2);
+        ASSERT_FALSE(exchange.Ended());
+        EXPECT_EQ(exchange.Deadline(), g_clockUs + c.afterSendUs) << "IPv6 attempt";
+    }
 }
 
 TEST_F(NetworkExchangeTest, AddressThatResolvesNowhereSendsNothing)
