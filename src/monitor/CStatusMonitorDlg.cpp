@@ -128,12 +128,14 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
     if (delayFirstCycle) {
         PostMessage(WM_HIDE_MONITOR);
     }
-    // Without its worker the monitor cannot do its job: it ends as without a tray icon.
-    if (!StartWorker()) {
+    // Without its timer or its worker the monitor would never ask a printer and say nothing:
+    // it ends as without a tray icon. The timer comes first, so that nothing has to be
+    // undone when it cannot be had; a tick before the worker runs asks nobody.
+    m_nTimer = m_platform.setTimer(m_hWnd, ID_QUERY_TIMER, QUERY_PERIOD_MS, nullptr);
+    if (m_nTimer == 0 || !StartWorker()) {
         result = -1;
         return true;
     }
-    m_nTimer = SetTimer(m_hWnd, ID_QUERY_TIMER, QUERY_PERIOD_MS, nullptr);
     if (!delayFirstCycle) {
         m_pWorker->PostThreadMessage(WM_QUERY_STATUS, 0, 0);
     }

@@ -19,8 +19,8 @@ struct PrinterStatusRecord;
 
 // What the monitor window works through: the spooler view and the exchanges for its worker,
 // the USB side for the device-information command, the shell for the tray icon, the shell's
-// layout for the hide and show animation, and the composing of the status file's path. The
-// product uses the real ones; tests replace them.
+// layout for the hide and show animation, the composing of the status file's path and the
+// polling timer's start. The product uses the real ones; tests replace them.
 struct MonitorPlatform {
     SpoolerApi& spooler;
     PrinterExchange& exchange;
@@ -28,6 +28,7 @@ struct MonitorPlatform {
     TrayShell& trayShell;
     NotificationAreaPlatform& notificationArea;
     void (*buildStatusFilePath)();
+    UINT_PTR(WINAPI* setTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = &::SetTimer;
 };
 
 constexpr UINT_PTR ID_QUERY_TIMER = 2001;

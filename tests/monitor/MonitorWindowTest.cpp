@@ -285,6 +285,21 @@ TEST_F(MonitorWindowTest, OnlyTheExactSwitchDelaysTheFirstCycle)
     }
 }
 
+TEST_F(MonitorWindowTest, TimerThatCannotBeStartedFailsTheStart)
+{
+    spooler.ports = {{L"FILE:", L"Local Port"}};
+    spooler.queues = {FiledQueue()};
+    platform.setTimer = [](HWND, UINT_PTR, UINT, TIMERPROC) -> UINT_PTR { return 0; };
+    RegisterDialogClass(CStatusMonitorApp::kWindowClass);
+    dialog = std::make_unique<CStatusMonitorDlg>(platform, L"", computer);
+    EXPECT_FALSE(dialog->Create()) << "a monitor that never polls must not seem to run";
+    PumpWindowMessages();
+    dialog.reset();
+    EXPECT_FALSE(file.Exists()) << "no cycle ran";
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages.back(), DWORD(NIM_DELETE)) << "and no icon is left";
+}
+
 TEST_F(MonitorWindowTest, FirstShowGivesTheWindowItsSizeAndLaterShowsKeepWhereTheUserLeftIt)
 {
     Open();
