@@ -358,6 +358,9 @@ void CStatusMonitorDlg::GiveFirstShowItsSize()
 
 void CStatusMonitorDlg::ExitMonitor()
 {
+    // Before the status dialog windows are asked to go: a program that gets its window only
+    // after that must not open it.
+    m_exitSignal.Raise();
     if (m_nTimer != 0) {
         KillTimer(m_hWnd, m_nTimer);
         m_nTimer = 0;

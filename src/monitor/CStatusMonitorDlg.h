@@ -9,6 +9,7 @@
 #include "controls/CMsgDlg.h"
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
+#include "product/MonitorExitSignal.h"
 #include "query/CThreadQueryStatus.h"
 #include "tray/CSystemTray.h"
 #include "tray/NotificationAreaPlatform.h"
@@ -137,4 +138,5 @@ private:
     SIZE m_templateSize = {};
     bool m_bShownBefore = false;
     bool m_bShowPending = false;
+    const MonitorExitSignal m_exitSignal = MonitorExitSignal::ForMonitor();
 };

@@ -5,6 +5,7 @@
 #include "product/DialogClass.h"
 #include "product/LanguageModule.h"
 #include "product/LanguageSelection.h"
+#include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "statusdialog/CShowDlg.h"
 #include "statusdialog/PrinterNameArgument.h"
@@ -37,8 +38,16 @@ void BringForward(HWND window)
 
 }  // namespace
 
+void ComposeWindowClaimName(const wchar_t* title, wchar_t (&name)[WINDOW_CLAIM_NAME_CAPACITY])
+{
+    // Named by a hash, since a title can be longer than a name and hold backslashes.
+    swprintf(name, WINDOW_CLAIM_NAME_CAPACITY, L"Velmar Q7100 ShowDlg %016llx", TitleHash(title));
+}
+
 BOOL CStatusDialogApp::InitInstance()
 {
+    // Opened first, while the monitor that started this program surely still runs.
+    const MonitorExitSignal monitorExit = MonitorExitSignal::ForStatusDialog();
     wchar_t printerName[PRINTER_NAME_CAPACITY];
     if (!PrinterNameFromCommandLine(GetCommandLineW(), printerName)) {
         return FALSE;
@@ -57,7 +66,9 @@ BOOL CStatusDialogApp::InitInstance()
 
     wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
     ComposeStatusDialogTitle(printerName, title);
-    if (ClaimPrinterWindow(title)) {
+    // Once the monitor's exit has asked every status window to close, a window opened now
+    // would stay after the monitor has ended.
+    if (ClaimPrinterWindow(title) && !monitorExit.Raised()) {
         RegisterDialogClass(STATUS_DIALOG_CLASS);
         BuildStatusFilePath();
         wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
@@ -77,10 +88,9 @@ BOOL CStatusDialogApp::InitInstance()
 bool CStatusDialogApp::ClaimPrinterWindow(const wchar_t* title)
 {
     // The monitor starts the program on every cycle until the window exists, so a slow start
-    // can meet the next one. One mutex per title decides which process shows the window; it
-    // is named by a hash, since a title can be longer than a name and hold backslashes.
-    wchar_t name[64];
-    swprintf(name, 64, L"Velmar Q7100 ShowDlg %016llx", TitleHash(title));
+    // can meet the next one. One mutex per title decides which process shows the window.
+    wchar_t name[WINDOW_CLAIM_NAME_CAPACITY];
+    ComposeWindowClaimName(title, name);
     m_windowClaim.Reset(CreateMutexW(nullptr, FALSE, name));
     if (!m_windowClaim) {
         return true;

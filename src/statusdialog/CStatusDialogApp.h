@@ -6,6 +6,11 @@
 #include "framework/Handles.h"
 #include "query/PrinterStatusRecord.h"
 
+constexpr int WINDOW_CLAIM_NAME_CAPACITY = 64;
+
+// The name of the mutex that the process showing the window titled `title` holds.
+void ComposeWindowClaimName(const wchar_t* title, wchar_t (&name)[WINDOW_CLAIM_NAME_CAPACITY]);
+
 // The status dialog process: one printer's window, shown until the user or the monitor
 // closes it. Started by the monitor with the printer name as its whole parameter text.
 class CStatusDialogApp : public CWinApp {

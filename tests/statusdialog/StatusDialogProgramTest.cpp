@@ -16,8 +16,10 @@
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
+#include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
+#include "statusdialog/CStatusDialogApp.h"
 #include "statusfile/StatusFile.h"
 #include "statusfile/StatusFileLock.h"
 
@@ -454,6 +456,51 @@ TEST_F(StatusDialogProgramTest, OneWindowPerPrinter)
     }
     EXPECT_TRUE(fourth.Ended());
     EXPECT_TRUE(first.Ended() && second.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, NoWindowOnceTheMonitorHasBegunToExit)
+{
+    struct Case {
+        const char* what;
+        bool monitorExiting;
+        bool claimHeldByAnotherStart;  // released only after the exit began
+        bool window;
+    };
+    const Case cases[] = {
+        {"the monitor runs", false, false, true},
+        {"the monitor exits", true, false, false},
+        {"another start's window was closed by the exit", true, true, false},
+    };
+    const std::wstring printer = Printer(L"monitor exit");
+    const std::wstring title = Title(printer);
+    Prepare(printer, L"4", L"5", L"0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // This test plays the monitor's part: it starts the program while it runs.
+        const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
+        wchar_t claimName[WINDOW_CLAIM_NAME_CAPACITY];
+        ComposeWindowClaimName(title.c_str(), claimName);
+        KernelHandle otherStart(
+            c.claimHeldByAnotherStart ? CreateMutexW(nullptr, TRUE, claimName) : nullptr);
+
+        DialogProcess program(L" " + printer);
+        ASSERT_TRUE(program.Started());
+        if (c.monitorExiting) {
+            monitor.Raise();
+        }
+        if (otherStart) {
+            ReleaseMutex(otherStart.Get());
+        }
+        if (!c.window) {
+            EXPECT_TRUE(program.Ended()) << "the program must end without a window";
+            EXPECT_EQ(CountWindows(title.c_str()), 0);
+            continue;
+        }
+        HWND window = program.WaitForWindow(title.c_str());
+        ASSERT_NE(window, nullptr);
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        EXPECT_TRUE(program.Ended());
+    }
 }
 
 TEST_F(StatusDialogProgramTest, EmptyParameterEndsWithoutWindow)
