@@ -297,13 +297,19 @@ TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
     EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
 }
 
+// The monitor's About dialog, opened as the tray menu opens it; false when it did not come.
+bool OpenAbout(HWND monitor)
+{
+    PostMessageW(monitor, WM_COMMAND, ID_TRAY_ABOUT, 0);
+    return PollUntil([] { return FindWindowW(nullptr, L"About") != nullptr; }, START_WAIT_MS);
+}
+
 TEST_F(MonitorEndToEndTest, MenuExitEndsAnOpenAboutDialogAndTheMonitor)
 {
     MonitorProcess monitor(folder.Program());
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
     ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_COMMAND, ID_TRAY_ABOUT, 0);
-    ASSERT_TRUE(PollUntil([] { return FindWindowW(nullptr, L"About") != nullptr; }, START_WAIT_MS));
+    ASSERT_TRUE(OpenAbout(window));
     PostMessageW(window, WM_COMMAND, ID_TRAY_EXIT, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(FindWindowW(nullptr, L"About"), nullptr);
@@ -327,8 +333,7 @@ TEST_F(MonitorEndToEndTest, ShowFromAnotherProgramWhileTwoDialogsAreOpenShowsThe
     MonitorProcess monitor(folder.Program());
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
     ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_COMMAND, ID_TRAY_ABOUT, 0);
-    ASSERT_TRUE(PollUntil([] { return FindWindowW(nullptr, L"About") != nullptr; }, START_WAIT_MS));
+    ASSERT_TRUE(OpenAbout(window));
     // The device information over it, as the tray menu opens it while About is open.
     PostMessageW(window, WM_COMMAND, ID_TRAY_DEVICE_INFO, 0);
     ASSERT_TRUE(PollUntil([&] { return VisibleWindowsOfThread(window) == 2; }, START_WAIT_MS));
