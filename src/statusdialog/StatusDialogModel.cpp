@@ -16,7 +16,8 @@ constexpr int TRAY_WARNING_MAX = 15;
 constexpr DWORD NUMBER_TEXT_CAPACITY = 16;
 
 // Every read of one model: what could not take the status-file lock in time is remembered,
-// so that a busy file is not shown as a printer without values.
+// so that a busy file is not shown as a printer without values. After the first such read
+// the rest are not tried: each would keep the window waiting for the lock again.
 class ModelReader {
 public:
     explicit ModelReader(const wchar_t* section) : m_section(section) {}
@@ -30,14 +31,17 @@ public:
     int Number(const wchar_t* key)
     {
         int value = 0;
-        m_complete = TryReadStatusInt(m_section, key, value) && m_complete;
+        m_complete = m_complete && TryReadStatusInt(m_section, key, value);
         return value;
     }
     // Values of the file are outside input: each is held to the range its writer can produce.
     int Bounded(const wchar_t* key, int most) { return std::clamp(Number(key), 0, most); }
     void Text(const wchar_t* key, wchar_t* out, DWORD capacity)
     {
-        m_complete = TryReadStatusText(m_section, key, out, capacity) && m_complete;
+        if (capacity != 0) {
+            out[0] = L'\0';
+        }
+        m_complete = m_complete && TryReadStatusText(m_section, key, out, capacity);
     }
     bool Complete() const { return m_complete; }
 
