@@ -48,7 +48,10 @@ TEST(MonitorScreenshot, Monitor)
     LoadedLanguageModule module(DistFile(ScreenshotModuleFile().c_str()));
     ASSERT_NE(module.Get(), nullptr);
     TempStatusFile file;
+    // The list shows the scene's batch alone: the worker's cycles learn nothing from a spooler
+    // that cannot be asked, while an empty one would empty the list.
     FakeSpooler spooler;
+    spooler.failPrinterSizeQuery = true;
     FakeExchange exchange;
     FakeUsbPlatform usb;
     SilentShell shell;
