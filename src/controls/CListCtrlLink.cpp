@@ -4,6 +4,8 @@
 
 #include "controls/PrinterRowData.h"
 #include "framework/BoundedCopy.h"
+#include "framework/CDialog.h"
+#include "framework/Dpi.h"
 #include "framework/GdiHandles.h"
 #include "framework/SelectObjectScope.h"
 #include "product/Messages.h"
@@ -14,9 +16,10 @@ constexpr UINT kTextFlags = DT_END_ELLIPSIS | DT_NOPREFIX;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr int kCellTextCapacity = 260;
-// Room between a cell's edge and its text, so that neither the grid nor the focus rectangle
-// around a link touches the letters.
-constexpr int kTextInset = 2;
+// Room between a cell's edge and its text (at 96 DPI), so that neither the grid nor the
+// focus rectangle around a link touches the letters.
+constexpr int kTextInset96 = 2;
+constexpr int kRowRoom96 = 4;
 
 int TextWidth(HDC dc, const wchar_t* text)
 {
@@ -42,9 +45,9 @@ bool StartsLeftToRight(const wchar_t* text)
     return false;
 }
 
-void DrawCellText(HDC dc, const wchar_t* text, RECT cell)
+void DrawCellText(HDC dc, const wchar_t* text, RECT cell, int inset)
 {
-    cell.left += kTextInset;
+    cell.left += inset;
     // A mirrored list reads its cells right to left, which would move the colon of a port
     // such as "FILE:" to the front; a text that starts left to right is embedded as such.
     wchar_t embedded[kCellTextCapacity + 2];
@@ -85,8 +88,10 @@ void CListCtrlLink::MeasureItem(MEASUREITEMSTRUCT* item)
     LOGFONTW font = {};
     HFONT hFont = GetFont();
     if (hFont != nullptr && GetObjectW(hFont, sizeof font, &font) != 0) {
+        // The character height and room above and below it, 4 pixels at 96 DPI.
         const LONG h = font.lfHeight;
-        item->itemHeight = static_cast<UINT>(h < 0 ? 4 - h : h + 4);
+        const LONG room = ScaleForDpi(kRowRoom96, CDialog::DpiOf(m_hWnd));
+        item->itemHeight = static_cast<UINT>(h < 0 ? room - h : h + room);
     }
 }
 
@@ -107,6 +112,7 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
     auto* data = reinterpret_cast<PrinterRowData*>(GetItemData(row));
     HDC dc = item->hDC;
     SelectObjectScope listFont(dc, GetFont());
+    const int inset = ScaleForDpi(kTextInset96, CDialog::DpiOf(m_hWnd));
     const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < columns; ++column) {
         RECT cell = {};
@@ -117,15 +123,15 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
         const bool empty = IsRectEmpty(&cell) != FALSE;
         if (column >= 2) {
             // A cell narrower than its text stays empty rather than showing a part.
-            if (cell.right - cell.left - kTextInset >= TextWidth(dc, text)) {
-                DrawCellText(dc, text, cell);
+            if (cell.right - cell.left - inset >= TextWidth(dc, text)) {
+                DrawCellText(dc, text, cell, inset);
             }
         } else if (column == 1) {
             if (data != nullptr && data->rcLink.right > cell.left) {
                 data->rcLink.right = cell.left;
             }
             if (!empty) {
-                DrawCellText(dc, text, cell);
+                DrawCellText(dc, text, cell, inset);
             }
         } else {
             const bool link = data != nullptr && data->bLink != 0;
@@ -137,17 +143,17 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
                 SetTextColor(dc, kLinkColour);
                 {
                     SelectObjectScope selected(dc, linkFont.Get());
-                    DrawCellText(dc, text, cell);
+                    DrawCellText(dc, text, cell, inset);
                 }
                 SetTextColor(dc, kTextColour);
             } else if (!empty) {
-                DrawCellText(dc, text, cell);
+                DrawCellText(dc, text, cell, inset);
             }
             if (data != nullptr) {
                 SetRectEmpty(&data->rcLink);
                 if (!empty) {
                     data->rcLink = cell;
-                    const int width = kTextInset + TextWidth(dc, text) + kTextInset;
+                    const int width = inset + TextWidth(dc, text) + inset;
                     if (width < cell.right - cell.left) {
                         data->rcLink.right = cell.left + width;
                     }

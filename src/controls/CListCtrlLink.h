@@ -8,7 +8,7 @@
 // column shows a link (blue, underlined, hand cursor) for rows whose PrinterRowData has the
 // link flag. A click on the link text, or Enter or Space on the focused row, sends
 // WM_OPEN_STATUS_DIALOG (wParam row) to the parent; the list never shows a selection and
-// ignores header clicks. Rows are 4 pixels taller than the list font.
+// ignores header clicks. Rows are 4 pixels (at 96 DPI) taller than the list font.
 //
 //   DDX_Control(dx, IDC_PRINTER_LIST, m_list);       // in the owner's DoDataExchange
 //   m_list.InsertItem(i, name); m_list.SetItemText(i, 1, status); ...

@@ -1,17 +1,14 @@
 #include "controls/CPictureButton.h"
 
-#include "framework/CWinApp.h"
+#include "controls/ScaledBitmap.h"
+#include "framework/CDialog.h"
+#include "framework/Dpi.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
 
 namespace {
 
 constexpr DWORD kHoverTimeMs = 1;
-
-HBITMAP LoadModuleBitmap(UINT id)
-{
-    return LoadBitmapW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id));
-}
 
 
 // Draws bitmap at (0, 0) of dc, unscaled and clipped to width x height, with the colour of
@@ -52,6 +49,7 @@ const WndMessageEntry CPictureButton::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_MOUSELEAVE, CPictureButton, OnMouseLeave),
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CPictureButton, OnLButtonDown),
     ON_WND_MESSAGE(WM_LBUTTONUP, CPictureButton, OnLButtonUp),
+    ON_WND_MESSAGE(WM_DPICHANGED_AFTERPARENT, CPictureButton, OnDpiChangedAfterParent),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CPictureButton, CButton)
 
@@ -67,12 +65,27 @@ void CPictureButton::SetBitmaps(UINT normal, UINT pressed, UINT hover)
     m_nPressedId = pressed;
     m_nHoverId = hover;
     m_bImagesSet = 1;
-    m_currentBitmap.Reset(LoadModuleBitmap(normal));
-    BITMAP info = {};
-    if (m_currentBitmap && GetObjectW(m_currentBitmap.Get(), sizeof info, &info) != 0) {
+    FitToBitmap();
+}
+
+void CPictureButton::FitToBitmap()
+{
+    m_currentBitmap.Reset(LoadBitmapForDpi(m_nNormalId, CDialog::DpiOf(m_hWnd)));
+    const SIZE size = BitmapSize(m_currentBitmap.Get());
+    if (size.cx > 0) {
         // No z-order flag: the button also comes first among its siblings.
-        SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE);
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE);
     }
+}
+
+bool CPictureButton::OnDpiChangedAfterParent(WPARAM, LPARAM, LRESULT&)
+{
+    // The dialog put the button at its place for the new DPI; its size is its picture's.
+    if (m_bImagesSet) {
+        FitToBitmap();
+        Invalidate(FALSE);
+    }
+    return true;
 }
 
 bool CPictureButton::OnMouseMove(WPARAM, LPARAM, LRESULT&)
@@ -155,7 +168,7 @@ void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
     }
     m_nDrawnId = ChooseBitmap();
     m_currentBitmap.Reset();
-    m_currentBitmap.Reset(LoadModuleBitmap(m_nDrawnId));
+    m_currentBitmap.Reset(LoadBitmapForDpi(m_nDrawnId, CDialog::DpiOf(m_hWnd)));
     if (m_currentBitmap) {
         // In a right-to-left dialog the button's context is mirrored; the picture keeps its
         // own orientation (a check mark stays a check mark), so it is drawn left to right

@@ -19,7 +19,8 @@ class CPictureButton : public CButton {
 public:
     ~CPictureButton() override = default;
 
-    // Resizes the button to the normal bitmap's size, keeping its position.
+    // Resizes the button to the normal bitmap's size, keeping its position. The bitmaps are
+    // the ones made for the dialog's DPI, and the button fits them again when it changes.
     void SetBitmaps(UINT normal, UINT pressed, UINT hover);
     void DrawItem(DRAWITEMSTRUCT* item) override;
 
@@ -39,6 +40,8 @@ private:
     bool OnMouseLeave(WPARAM, LPARAM, LRESULT&);
     bool OnLButtonDown(WPARAM, LPARAM, LRESULT&);
     bool OnLButtonUp(WPARAM, LPARAM, LRESULT&);
+    bool OnDpiChangedAfterParent(WPARAM, LPARAM, LRESULT&);
+    void FitToBitmap();
     UINT ChooseBitmap() const;
     void DrawPlainFace(const DRAWITEMSTRUCT& item) const;
 

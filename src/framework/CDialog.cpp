@@ -1,6 +1,7 @@
 #include "framework/CDialog.h"
 
 #include "framework/CWinApp.h"
+#include "framework/Dpi.h"
 #include "framework/UniqueResource.h"
 
 namespace {
@@ -22,6 +23,7 @@ const WndMessageEntry CDialog::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_INITDIALOG, CDialog, OnInitDialogMessage),
     ON_WND_COMMAND(IDOK, CDialog, OnOKCommand),
     ON_WND_COMMAND(IDCANCEL, CDialog, OnCancelCommand),
+    ON_WND_MESSAGE(WM_DPICHANGED, CDialog, OnDpiChangedMessage),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CDialog, CWnd)
 
@@ -178,8 +180,16 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+UINT CDialog::DpiOf(HWND hWnd)
+{
+    const auto* dialog = dynamic_cast<const CDialog*>(FromHandle(GetAncestor(hWnd, GA_ROOT)));
+    return dialog != nullptr && dialog->Dpi() != 0 ? dialog->Dpi() : SystemDpiForWindow(hWnd);
+}
+
 bool CDialog::OnInitDialogMessage(WPARAM, LPARAM, LRESULT& result)
 {
+    // Before the class moves or resizes anything: the template's own layout.
+    m_dpiLayout.Record(m_hWnd);
     result = OnInitDialog();
     return true;
 }
@@ -193,5 +203,14 @@ bool CDialog::OnOKCommand(WPARAM, LPARAM, LRESULT&)
 bool CDialog::OnCancelCommand(WPARAM, LPARAM, LRESULT&)
 {
     OnCancel();
+    return true;
+}
+
+bool CDialog::OnDpiChangedMessage(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // Both halves carry the same value for a window; the vertical one is the font's.
+    m_dpiLayout.Apply(m_hWnd, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+    OnDpiChanged();
+    result = 0;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/CWnd.h"
+#include "framework/DialogDpiLayout.h"
 
 // Data exchange between a dialog and its member objects: DoDataExchange runs with
 // saveAndValidate false during OnInitDialog and true in OnOK (UpdateData).
@@ -34,6 +35,10 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // The dialog is shown after WM_INITDIALOG unless m_bShowWhenRun was cleared (a dialog that
 // stays hidden, such as a host window). Create makes the dialog modeless instead; the owner
 // calls DestroyWindow (or lets the object go) to end it.
+//
+// Display scaling: the template lays the dialog out for the DPI of its monitor. On
+// WM_DPICHANGED the dialog lays itself out again from the template for the new DPI (places,
+// sizes, font) and then calls OnDpiChanged, where a derived dialog sizes what it draws itself.
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, HWND parent = nullptr)
@@ -49,6 +54,13 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    // The DPI the dialog is laid out for, and its font at that DPI.
+    UINT Dpi() const { return m_dpiLayout.Dpi(); }
+    HFONT DialogFont() const { return m_dpiLayout.Font(); }
+    // The DPI of the dialog that holds `hWnd` (or is it); for a window outside every dialog
+    // of ours, the system's DPI for that window.
+    static UINT DpiOf(HWND hWnd);
+
     static const WndMessageMap kMessageMap;
 
 protected:
@@ -59,6 +71,10 @@ protected:
     // Data exchange from the controls, then the end of the run with IDOK.
     virtual void OnOK();
     virtual void OnCancel();
+    // After the dialog took a new DPI: the template's part is done, the rest is the class's.
+    virtual void OnDpiChanged() {}
+    // The window size the template gives at the current DPI.
+    SIZE TemplateWindowSize() const { return m_dpiLayout.TemplateWindowSize(m_hWnd); }
 
     bool m_bShowWhenRun = true;
 
@@ -69,6 +85,7 @@ private:
     bool OnInitDialogMessage(WPARAM, LPARAM, LRESULT& result);
     bool OnOKCommand(WPARAM, LPARAM, LRESULT&);
     bool OnCancelCommand(WPARAM, LPARAM, LRESULT&);
+    bool OnDpiChangedMessage(WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     static const WndMessageEntry kMessageEntries[];
     UINT m_templateId;
@@ -76,4 +93,5 @@ private:
     bool m_bModal = false;
     bool m_bEndModal = false;
     int m_nModalResult = -1;
+    DialogDpiLayout m_dpiLayout;
 };

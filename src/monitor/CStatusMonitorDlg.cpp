@@ -6,6 +6,7 @@
 
 #include "controls/BitmapSurface.h"
 #include "framework/CWinApp.h"
+#include "framework/Dpi.h"
 #include "monitor/PrinterListRefresh.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr wchar_t HIDE_ARGUMENT[] = L"-GS1941";
 constexpr int TITLE_CAPACITY = 260;
 constexpr DWORD CLOSE_POLL_MS = 50;
-
-struct ListColumn {
-    UINT title;
-    int width;
-};
-const ListColumn kColumns[] = {{IDS_COLUMN_0, 155}, {IDS_COLUMN_1, 170}, {IDS_COLUMN_2, 95}};
 
 // Runs the messages that other threads and programs send to this thread (which would
 // otherwise wait for us) for up to timeoutMs; posted messages stay queued.
@@ -118,8 +113,9 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
     LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
     SetWindowText(title);
 
-    HICON trayIcon = LoadIconW(g_hLanguageModule, MAKEINTRESOURCEW(IDI_TRAY_NORMAL));
-    if (!m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, title, trayIcon, IDR_TRAY_MENU)) {
+    m_trayIcon.Reset(LoadIconForDpi(g_hLanguageModule, IDI_TRAY_NORMAL, true,
+                                    SystemDpiForWindow(nullptr)));
+    if (!m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, title, m_trayIcon.Get(), IDR_TRAY_MENU)) {
         result = -1;
         return true;
     }
@@ -160,8 +156,7 @@ bool CStatusMonitorDlg::StartWorker()
 BOOL CStatusMonitorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetWindowIcons();
     m_hCtlBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 
     m_hideButton.SetBitmaps(IDB_HIDE_BUTTON_NORMAL, IDB_HIDE_BUTTON_PRESSED,
@@ -171,11 +166,7 @@ BOOL CStatusMonitorDlg::OnInitDialog()
     m_hideButton2.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
                              IDB_CLOSE_BUTTON_PRESSED_HOVER);
 
-    for (int i = 0; i < 3; ++i) {
-        wchar_t title[TITLE_CAPACITY];
-        LoadModuleString(kColumns[i].title, title, TITLE_CAPACITY);
-        m_list.InsertColumn(i, title, LVCFMT_LEFT, kColumns[i].width);
-    }
+    InsertListColumns();
     m_list.SetBkColor(RGB(255, 255, 255));
 
     wchar_t title[TITLE_CAPACITY];

@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
+#include "controls/ScaledBitmap.h"
 #include "framework/BoundedCopy.h"
-#include "framework/CWinApp.h"
 #include "framework/ClientDC.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
@@ -44,25 +44,22 @@ void AppendNumber(wchar_t (&text)[TEXT_CAPACITY], const wchar_t* format, int val
     BoundedAppend(text, number);
 }
 
-// Draws a module bitmap into dest with the colour of its top-left pixel left out, so the
-// background shows around its shape. Only the leading `shownWidth` pixels of dest are drawn
-// (the gauge's bar); the bitmap is stretched to dest's full size.
-void DrawKeyedBitmap(HDC dc, UINT id, const RECT& dest, int shownWidth)
+// Draws a bitmap into dest with the colour of its top-left pixel left out, so the background
+// shows around its shape. Only the leading `shownWidth` pixels of dest are drawn (the gauge's
+// bar); the bitmap is stretched to dest's full size.
+void DrawKeyedBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, int shownWidth)
 {
-    BitmapHandle bitmap(static_cast<HBITMAP>(
-        LoadImageW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
     const int width = dest.right - dest.left;
     const int height = dest.bottom - dest.top;
-    if (!bitmap || width <= 0 || height <= 0 || shownWidth <= 0) {
+    if (bitmap == nullptr || width <= 0 || height <= 0 || shownWidth <= 0) {
         return;
     }
-    BITMAP info = {};
-    GetObjectW(bitmap.Get(), sizeof info, &info);
+    const SIZE info = BitmapSize(bitmap);
     MemoryDC memory(CreateCompatibleDC(dc));
     if (!memory) {
         return;
     }
-    SelectObjectScope selected(memory.Get(), bitmap.Get());
+    SelectObjectScope selected(memory.Get(), bitmap);
     const COLORREF key = GetPixel(memory.Get(), 0, 0);
     // A right-to-left window mirrors its drawing; the pictures keep their own orientation
     // (a check mark must not turn round), only their place follows the layout.
@@ -72,19 +69,7 @@ void DrawKeyedBitmap(HDC dc, UINT id, const RECT& dest, int shownWidth)
         SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
     }
     TransparentBlt(dc, dest.left, dest.top, shownWidth, height, memory.Get(), 0, 0,
-                   MulDiv(info.bmWidth, shownWidth, width), info.bmHeight, key);
-}
-
-SIZE BitmapSize(UINT id)
-{
-    SIZE size = {0, 0};
-    BitmapHandle bitmap(static_cast<HBITMAP>(
-        LoadImageW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
-    BITMAP info = {};
-    if (bitmap && GetObjectW(bitmap.Get(), sizeof info, &info) != 0) {
-        size = {info.bmWidth, info.bmHeight};
-    }
-    return size;
+                   MulDiv(info.cx, shownWidth, width), info.cy, key);
 }
 
 }  // namespace
@@ -143,15 +128,12 @@ void CShowDlg::MakeBackgroundBrush()
 {
     RECT client;
     GetClientRect(&client);
-    BitmapHandle source(static_cast<HBITMAP>(LoadImageW(CWinApp::ResourceHandle(),
-                                                        MAKEINTRESOURCEW(IDB_STATUS_DIALOG_BACKGROUND),
-                                                        IMAGE_BITMAP, 0, 0, 0)));
+    BitmapHandle source(LoadBitmapForDpi(IDB_STATUS_DIALOG_BACKGROUND, Dpi()));
     ClientDC screen(m_hWnd);
     if (!source || !screen) {
         return;
     }
-    BITMAP info = {};
-    GetObjectW(source.Get(), sizeof info, &info);
+    const SIZE info = BitmapSize(source.Get());
     BitmapHandle stretched(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
     MemoryDC from(CreateCompatibleDC(screen.Get()));
     MemoryDC to(CreateCompatibleDC(screen.Get()));
@@ -162,8 +144,8 @@ void CShowDlg::MakeBackgroundBrush()
         SelectObjectScope fromSelected(from.Get(), source.Get());
         SelectObjectScope toSelected(to.Get(), stretched.Get());
         SetStretchBltMode(to.Get(), HALFTONE);
-        StretchBlt(to.Get(), 0, 0, client.right, client.bottom, from.Get(), 0, 0, info.bmWidth,
-                   info.bmHeight, SRCCOPY);
+        StretchBlt(to.Get(), 0, 0, client.right, client.bottom, from.Get(), 0, 0, info.cx,
+                   info.cy, SRCCOPY);
     }
     // The brush keeps its own copy of the pattern.
     m_background.Reset(CreatePatternBrush(stretched.Get()));
@@ -183,7 +165,7 @@ void CShowDlg::KeepCheckMarkUnmirrored() const
 void CShowDlg::MakeStatusFont()
 {
     LOGFONTW font = {};
-    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    HFONT dialogFont = DialogFont();
     if (dialogFont == nullptr || GetObjectW(dialogFont, sizeof font, &font) == 0) {
         return;
     }
@@ -305,26 +287,34 @@ void CShowDlg::FillBackground(HDC dc, HWND child, const RECT& rect) const
 
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
 {
-    const UINT picture = StatePicture(m_model.state);
-    const SIZE size = BitmapSize(picture);
-    // Unscaled, at the control's top leading corner.
+    BitmapHandle picture(LoadBitmapForDpi(StatePicture(m_model.state), Dpi()));
+    const SIZE size = BitmapSize(picture.Get());
+    // At its own size for the DPI, at the control's top leading corner.
     const RECT dest = {item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx,
                        item.rcItem.top + size.cy};
-    DrawKeyedBitmap(item.hDC, picture, dest, size.cx);
+    DrawKeyedBitmap(item.hDC, picture.Get(), dest, size.cx);
 }
 
 void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
 {
     const RECT& rect = item.rcItem;
-    DrawKeyedBitmap(item.hDC, IDB_TONER_GAUGE_TRACK, rect, rect.right - rect.left);
+    BitmapHandle track(LoadBitmapForDpi(IDB_TONER_GAUGE_TRACK, Dpi()));
+    DrawKeyedBitmap(item.hDC, track.Get(), rect, rect.right - rect.left);
     if (m_model.tonerLook != TonerLook::Normal && m_model.tonerLook != TonerLook::Low) {
         return;
     }
     const int filled = MulDiv(rect.right - rect.left, m_model.tonerPercent, 100);
-    DrawKeyedBitmap(item.hDC,
-                    m_model.tonerLook == TonerLook::Low ? IDB_TONER_GAUGE_LOW
-                                                        : IDB_TONER_GAUGE_NORMAL,
-                    rect, filled);
+    BitmapHandle bar(LoadBitmapForDpi(
+        m_model.tonerLook == TonerLook::Low ? IDB_TONER_GAUGE_LOW : IDB_TONER_GAUGE_NORMAL, Dpi()));
+    DrawKeyedBitmap(item.hDC, bar.Get(), rect, filled);
+}
+
+void CShowDlg::OnDpiChanged()
+{
+    // The background follows the new client size, the status text the new dialog font.
+    MakeBackgroundBrush();
+    MakeStatusFont();
+    Invalidate();
 }
 
 bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)

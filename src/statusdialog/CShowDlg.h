@@ -22,6 +22,7 @@ protected:
     const WndMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    void OnDpiChanged() override;
 
 private:
     // Reads the status file afresh and shows what it holds.

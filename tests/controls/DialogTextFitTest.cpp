@@ -1,5 +1,7 @@
-// Every text of the about and message dialogs fits its control in every language module: a
-// text that needs more lines than its control has is cut off without any error.
+// Every text of the about and message dialogs fits its control in every language module, at
+// 100, 150 and 200 % (each reached by a DPI change), no control overlaps another or leaves
+// the window, and every picture button has its picture's size for the DPI: a text that
+// needs more lines than its control has is cut off without any error.
 
 #include <windows.h>
 

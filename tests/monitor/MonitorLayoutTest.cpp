@@ -1,0 +1,217 @@
+// The monitor window at 100, 150 and 200 % in every language module: nothing overlaps or
+// leaves the window, every status text and port fits its list column, the pictures and the
+// window's icons have the sizes made for the DPI. Each scale is reached by a DPI change, the
+// way the system tells a window that moved to another monitor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/CStatusMonitorApp.h"
+#include "fixtures/DialogTextFit.h"
+#include "fixtures/FakeExchange.h"
+#include "fixtures/FakeSpooler.h"
+#include "fixtures/FakeUsbPlatform.h"
+#include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/TempStatusFile.h"
+#include "fixtures/WindowPump.h"
+#include "framework/BoundedCopy.h"
+#include "framework/CWinApp.h"
+#include "framework/Dpi.h"
+#include "framework/GdiHandles.h"
+#include "framework/SelectObjectScope.h"
+#include "monitor/CStatusMonitorDlg.h"
+#include "product/DialogClass.h"
+#include "product/LanguageModule.h"
+#include "product/Messages.h"
+#include "product/resource_ids.h"
+
+namespace {
+
+const wchar_t* const kModules[] = {
+    L"vq7100smzhcn.dll", L"vq7100smzhtw.dll", L"vq7100smenus.dll", L"vq7100smru.dll",
+    L"vq7100smar.dll",   L"vq7100smfr.dll",   L"vq7100smit.dll",   L"vq7100smesmx.dll",
+    L"vq7100smde.dll",   L"vq7100smtr.dll",   L"vq7100smpl.dll",   L"vq7100smhe.dll",
+};
+
+const UINT kStatusTexts[] = {
+    IDS_STATUS_CANCELLING,   IDS_STATUS_OFFLINE,         IDS_STATUS_SERVICE_CALL,
+    IDS_STATUS_PRINTING,     IDS_STATUS_PAUSED,          IDS_STATUS_BUSY,
+    IDS_STATUS_WARMING_UP,   IDS_STATUS_SLEEP,           IDS_STATUS_TONER_LOW,
+    IDS_STATUS_READY,        IDS_STATUS_TONER_MISSING,   IDS_STATUS_TONER_EMPTY,
+    IDS_STATUS_TRAY_1,       IDS_STATUS_TRAY_2,          IDS_STATUS_MANUAL_FEED,
+    IDS_STATUS_FRONT_COVER_OPEN, IDS_STATUS_REAR_COVER_OPEN, IDS_STATUS_PAPER_JAM,
+    IDS_STATUS_OUT_OF_PAPER, IDS_STATUS_PAPER_SIZE_MISMATCH,
+};
+
+class SilentShell : public TrayShell {
+public:
+    bool NotifyIcon(DWORD, NOTIFYICONDATAW*) override { return true; }
+};
+
+// Animations drawn on the screen would only slow the test down.
+class NoAnimation : public NotificationAreaPlatform {
+public:
+    HWND FindTopLevelWindow(const wchar_t* className) override
+    {
+        return m_real.FindTopLevelWindow(className);
+    }
+    bool GetWindowRect(HWND hWnd, RECT* rect) override { return m_real.GetWindowRect(hWnd, rect); }
+    void GetClassName(HWND hWnd, wchar_t* name, int capacity) override
+    {
+        m_real.GetClassName(hWnd, name, capacity);
+    }
+    void ForEachDescendant(HWND parent, const std::function<bool(HWND)>& visit) override
+    {
+        m_real.ForEachDescendant(parent, visit);
+    }
+    bool QueryTaskbarPosition(APPBARDATA* data) override { return m_real.QueryTaskbarPosition(data); }
+    bool GetWorkArea(RECT* rect) override { return m_real.GetWorkArea(rect); }
+    bool MinimizeAnimationOn() override { return false; }
+    void AnimateCaption(HWND, const RECT&, const RECT&) override {}
+
+private:
+    NotificationAreaPlatform& m_real = Win32NotificationAreaPlatform();
+};
+
+void KeepTemporaryPath() {}
+
+// One row per status text of the module, with the longest port names.
+std::vector<PrinterStatusRecord> EveryStatusText()
+{
+    std::vector<PrinterStatusRecord> records;
+    for (UINT text : kStatusTexts) {
+        PrinterStatusRecord record = {};
+        BoundedCopy(record.szPrinterName, (L"Printer " + std::to_wstring(text)).c_str());
+        BoundedCopy(record.szPortName, L"192.168.100.200");
+        LoadModuleString(text, record.szStatusText, STATUS_TEXT_CAPACITY);
+        record.byStatus = STATUS_NO_ERROR;
+        records.push_back(record);
+    }
+    return records;
+}
+
+SIZE IconSize(HICON icon)
+{
+    ICONINFO info = {};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) {
+        return {0, 0};
+    }
+    BitmapHandle colour(info.hbmColor);
+    BitmapHandle mask(info.hbmMask);
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmMask, sizeof bitmap, &bitmap);
+    return {bitmap.bmWidth, info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+class MonitorLayoutTest : public ::testing::Test {
+protected:
+    ~MonitorLayoutTest() override { CWinApp::SetMainWindow(nullptr); }
+
+    std::unique_ptr<CStatusMonitorDlg> OpenShown()
+    {
+        RegisterDialogClass(CStatusMonitorApp::kWindowClass);
+        auto monitor = std::make_unique<CStatusMonitorDlg>(platform, L"-GS1941", L"PC1");
+        if (!monitor->Create()) {
+            return nullptr;
+        }
+        const std::vector<PrinterStatusRecord> records = EveryStatusText();
+        PrinterStatusRecord* batch = CreateRecords(records.size());
+        std::copy(records.begin(), records.end(), batch);
+        monitor->SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
+                             static_cast<LPARAM>(records.size()));
+        monitor->PostMessage(WM_SHOW_MONITOR);
+        PumpUntil([&] { return IsWindowVisible(monitor->m_hWnd) != FALSE; }, 30000);
+        return monitor;
+    }
+
+    // Status texts and ports wider than their column, at the list's font.
+    static std::vector<std::wstring> CellsThatDoNotFit(const CListCtrlLink& list, UINT dpi)
+    {
+        std::vector<std::wstring> out;
+        HDC dc = GetDC(list.m_hWnd);
+        {
+            SelectObjectScope font(dc, list.GetFont());
+            for (int row = 0; row < list.GetItemCount(); ++row) {
+                for (int column = 1; column <= 2; ++column) {
+                    wchar_t text[260] = L"";
+                    list.GetItemText(row, column, text, 260);
+                    SIZE size = {};
+                    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+                    // The cell keeps a little room on either side of its text.
+                    if (size.cx + ScaleForDpi(4, dpi) > ListView_GetColumnWidth(list.m_hWnd, column)) {
+                        out.push_back(L"column " + std::to_wstring(column) + L": " + text);
+                    }
+                }
+            }
+        }
+        ReleaseDC(list.m_hWnd, dc);
+        return out;
+    }
+
+    TempStatusFile file;
+    FakeSpooler spooler;
+    FakeExchange exchange;
+    FakeUsbPlatform usb;
+    SilentShell shell;
+    NoAnimation notificationArea;
+    MonitorPlatform platform{spooler, exchange, usb, shell, notificationArea, &KeepTemporaryPath};
+};
+
+TEST_F(MonitorLayoutTest, EveryLanguageFitsAtEveryScale)
+{
+    for (const wchar_t* fileName : kModules) {
+        LoadedLanguageModule module(DistFile(fileName));
+        ASSERT_NE(module.Get(), nullptr);
+        SCOPED_TRACE(Narrow({fileName}));
+        std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+        ASSERT_NE(monitor, nullptr);
+        std::vector<std::wstring> problems = ProblemsAtEveryDpi(monitor->m_hWnd, {IDC_MONITOR_TITLE});
+        std::set<std::wstring> cells;
+        for (UINT dpi : kCheckedDpis) {
+            ChangeDpi(monitor->m_hWnd, dpi);
+            for (const std::wstring& cell : CellsThatDoNotFit(monitor->m_list, dpi)) {
+                cells.insert(L"at " + std::to_wstring(dpi) + L" dpi: " + cell);
+            }
+        }
+        problems.insert(problems.end(), cells.begin(), cells.end());
+        EXPECT_TRUE(problems.empty()) << Narrow(problems);
+        monitor->DestroyWindow();
+    }
+}
+
+TEST_F(MonitorLayoutTest, WindowAndRowsFollowTheDpi)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+    ASSERT_NE(monitor, nullptr);
+    std::vector<LONG> widths;
+    std::vector<LONG> rowHeights;
+    for (UINT dpi : kCheckedDpis) {
+        SCOPED_TRACE(dpi);
+        ChangeDpi(monitor->m_hWnd, dpi);
+        const auto small = reinterpret_cast<HICON>(monitor->SendMessage(WM_GETICON, ICON_SMALL));
+        const auto big = reinterpret_cast<HICON>(monitor->SendMessage(WM_GETICON, ICON_BIG));
+        EXPECT_EQ(IconSize(small).cx, SystemMetricForDpi(SM_CXSMICON, dpi));
+        EXPECT_EQ(IconSize(big).cx, SystemMetricForDpi(SM_CXICON, dpi));
+        RECT client = {};
+        GetClientRect(monitor->m_hWnd, &client);
+        widths.push_back(client.right);
+        RECT row = {};
+        ListView_GetItemRect(monitor->m_list.m_hWnd, 0, &row, LVIR_BOUNDS);
+        rowHeights.push_back(row.bottom - row.top);
+    }
+    // The notification area shows small icons at the system's DPI.
+    EXPECT_EQ(IconSize(monitor->m_tray.IconData().hIcon).cx,
+              SystemMetricForDpi(SM_CXSMICON, SystemDpiForWindow(nullptr)));
+    // Twice the DPI, twice the size (to a pixel or two of rounding in the font).
+    EXPECT_NEAR(widths[2], 2 * widths[0], 2);
+    EXPECT_NEAR(rowHeights[2], 2 * rowHeights[0], 3);
+    EXPECT_NEAR(widths[1] * 2, widths[0] * 3, 3);
+    monitor->DestroyWindow();
+}
+
+}  // namespace
