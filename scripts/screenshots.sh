@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws every window under Xvfb at 100, 150 and 200 % display scaling with the English and the
-# Hebrew language module and saves PNG files in build/screenshots/<scale>/ (scene-module.png).
+# Hebrew language module, each also under the black high-contrast scheme, and saves PNG files
+# in build/screenshots/<scale>/ (scene-module.png, scene-module-hc.png).
 # Each scale has a Wine prefix of its own whose LogPixels setting gives the DPI (96, 144,
 # 192); the 100 % one is the tests' prefix. The scenes are the tests of tests/screenshots/;
 # arguments are passed on, e.g. --gtest_filter='*About*'.
@@ -15,6 +16,7 @@ rm -rf "$out_root"
 
 draw_at_scale() {
   local scale=$1 dpi=$2 out="$out_root/$1"
+  shift 2
   mkdir -p "$out"
   (
     if [ "$dpi" != 96 ]; then
@@ -29,6 +31,9 @@ draw_at_scale() {
     export VQ_SCREENSHOT_DIR="Z:${out//\//\\}"
     for module in vq7100smenus.dll vq7100smhe.dll; do
       VQ_SCREENSHOT_MODULE="$module" timeout 300 wine build/tests/screenshots_tests.exe --gtest_brief=1 "$@"
+      # Under the black high-contrast scheme too (files ending in "-hc").
+      VQ_SCREENSHOT_HIGH_CONTRAST=1 VQ_SCREENSHOT_MODULE="$module" \
+        timeout 300 wine build/tests/screenshots_tests.exe --gtest_brief=1 "$@"
     done
   )
   for bmp in "$out"/*.bmp; do

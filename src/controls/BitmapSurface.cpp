@@ -3,6 +3,7 @@
 #include "controls/ScaledBitmap.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
+#include "framework/HighContrast.h"
 #include "framework/SelectObjectScope.h"
 
 // After the framework's headers: it defines SubclassWindow as a macro.
@@ -10,6 +11,12 @@
 
 void StretchBitmapOverClient(HWND window, HDC dc, UINT bitmapId)
 {
+    if (HighContrastOn()) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
     // Loaded again on every erase: nothing of the module is kept between paints. The picture
     // made for the window's DPI is close to its size, so the stretch only evens out the rest.
     BitmapHandle background(LoadBitmapForDpi(bitmapId, CDialog::DpiOf(window)));
@@ -30,7 +37,7 @@ void StretchBitmapOverClient(HWND window, HDC dc, UINT bitmapId)
 LRESULT TransparentControlColour(HDC dc, HBRUSH brush)
 {
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, HighContrastOn() ? GetSysColor(COLOR_BTNTEXT) : RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(brush);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/CDialog.h"
 #include "framework/Dpi.h"
 #include "framework/GdiHandles.h"
+#include "framework/HighContrast.h"
 #include "framework/SelectObjectScope.h"
 #include "product/Messages.h"
 
@@ -15,6 +16,17 @@ namespace {
 constexpr UINT kTextFlags = DT_END_ELLIPSIS | DT_NOPREFIX;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
+
+// Under a high-contrast theme the cells take the system's colours for windows and links.
+COLORREF TextColour()
+{
+    return HighContrastOn() ? GetSysColor(COLOR_WINDOWTEXT) : kTextColour;
+}
+
+COLORREF LinkColour()
+{
+    return HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkColour;
+}
 constexpr int kCellTextCapacity = 260;
 // Room between a cell's edge and its text (at 96 DPI), so that neither the grid nor the
 // focus rectangle around a link touches the letters.
@@ -64,6 +76,7 @@ void DrawCellText(HDC dc, const wchar_t* text, RECT cell, int inset)
 
 const WndMessageEntry CListCtrlLink::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_SETFONT, CListCtrlLink, OnSetFont),
+    ON_WND_MESSAGE(WM_SYSCOLORCHANGE, CListCtrlLink, OnSysColorChange),
     ON_WND_MESSAGE(WM_MOUSEMOVE, CListCtrlLink, OnMouseMove),
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CListCtrlLink, OnLButtonDown),
     ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CListCtrlLink, OnHeaderItemClick),
@@ -95,6 +108,18 @@ void CListCtrlLink::MeasureItem(MEASUREITEMSTRUCT* item)
     }
 }
 
+COLORREF CListCtrlLink::BackgroundColour()
+{
+    return HighContrastOn() ? GetSysColor(COLOR_WINDOW) : RGB(255, 255, 255);
+}
+
+bool CListCtrlLink::OnSysColorChange(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
+    SetBkColor(BackgroundColour());
+    return true;
+}
+
 bool CListCtrlLink::OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     result = DefWindowProc(WM_SETFONT, wParam, lParam);
@@ -113,11 +138,14 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
     HDC dc = item->hDC;
     SelectObjectScope listFont(dc, GetFont());
     const int inset = ScaleForDpi(kTextInset96, CDialog::DpiOf(m_hWnd));
+    BrushHandle background(CreateSolidBrush(BackgroundColour()));
+    ::SetBkColor(dc, BackgroundColour());
+    SetTextColor(dc, TextColour());
     const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < columns; ++column) {
         RECT cell = {};
         GetSubItemRect(row, column, LVIR_BOUNDS, &cell);
-        FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc, &cell, background.Get());
         wchar_t text[kCellTextCapacity];
         GetItemText(row, column, text, kCellTextCapacity);
         const bool empty = IsRectEmpty(&cell) != FALSE;
@@ -140,12 +168,12 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
                 GetObjectW(GetFont(), sizeof underlined, &underlined);
                 underlined.lfUnderline = TRUE;
                 FontHandle linkFont(CreateFontIndirectW(&underlined));
-                SetTextColor(dc, kLinkColour);
+                SetTextColor(dc, LinkColour());
                 {
                     SelectObjectScope selected(dc, linkFont.Get());
                     DrawCellText(dc, text, cell, inset);
                 }
-                SetTextColor(dc, kTextColour);
+                SetTextColor(dc, TextColour());
             } else if (!empty) {
                 DrawCellText(dc, text, cell, inset);
             }

@@ -6,7 +6,8 @@
 
 // The monitor's printer list: an owner-drawn report list (LVS_OWNERDRAWFIXED) whose first
 // column shows a link (blue, underlined, hand cursor) for rows whose PrinterRowData has the
-// link flag. A click on the link text, or Enter or Space on the focused row, sends
+// link flag. A click on the link text, or Enter or Space on the focused row (the arrow keys
+// move the focus from row to row), sends
 // WM_OPEN_STATUS_DIALOG (wParam row) to the parent; the list never shows a selection and
 // ignores header clicks. Rows are 4 pixels (at 96 DPI) taller than the list font.
 //
@@ -27,6 +28,9 @@ public:
     int GetFocusedRow() const;
     // Sends WM_OPEN_STATUS_DIALOG for a row that exists and carries the link flag.
     void ActivateLink(int row) const;
+    // White, or the system's window colour under a high-contrast theme; the list takes it
+    // again when the colours change.
+    static COLORREF BackgroundColour();
 
     static const WndMessageMap kMessageMap;
 
@@ -37,6 +41,7 @@ protected:
 private:
     static const WndMessageEntry kMessageEntries[];
     bool OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnSysColorChange(WPARAM, LPARAM, LRESULT&);
     bool OnMouseMove(WPARAM, LPARAM lParam, LRESULT&);
     bool OnLButtonDown(WPARAM, LPARAM lParam, LRESULT&);
     bool OnHeaderItemClick(WPARAM, LPARAM, LRESULT& result);

@@ -1,8 +1,11 @@
 #include "controls/CPictureButton.h"
 
+#include <algorithm>
+
 #include "controls/ScaledBitmap.h"
 #include "framework/CDialog.h"
 #include "framework/Dpi.h"
+#include "framework/HighContrast.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
 
@@ -166,6 +169,14 @@ void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
     if (!m_bImagesSet) {
         return;
     }
+    if (HighContrastOn()) {
+        // No picture of colour: a system button whose colours follow the theme.
+        m_nDrawnId = 0;
+        m_currentBitmap.Reset();
+        DrawPlainFace(*item);
+        DrawFocus(*item);
+        return;
+    }
     m_nDrawnId = ChooseBitmap();
     m_currentBitmap.Reset();
     m_currentBitmap.Reset(LoadBitmapForDpi(m_nDrawnId, CDialog::DpiOf(m_hWnd)));
@@ -182,22 +193,63 @@ void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
     } else {
         DrawPlainFace(*item);
     }
+    DrawFocus(*item);
+}
+
+void CPictureButton::DrawFocus(const DRAWITEMSTRUCT& item) const
+{
+    if ((item.itemState & ODS_FOCUS) == 0 || (item.itemState & ODS_NOFOCUSRECT) != 0) {
+        return;
+    }
+    RECT focus = item.rcItem;
+    const int inset = ScaleForDpi(3, CDialog::DpiOf(m_hWnd));
+    InflateRect(&focus, -inset, -inset);
+    SetTextColor(item.hDC, RGB(0, 0, 0));
+    SetBkColor(item.hDC, RGB(255, 255, 255));
+    DrawFocusRect(item.hDC, &focus);
 }
 
 void CPictureButton::DrawPlainFace(const DRAWITEMSTRUCT& item) const
 {
     RECT face = item.rcItem;
-    UINT state = DFCS_BUTTONPUSH;
-    if (m_bClicked && m_bPressed) {
-        state |= DFCS_PUSHED;
-    }
-    if (m_bDisabled) {
-        state |= DFCS_INACTIVE;
-    }
-    DrawFrameControl(item.hDC, &face, DFC_BUTTON, state);
+    const UINT pushed = (m_bClicked && m_bPressed) ? DFCS_PUSHED : 0;
+    const UINT inactive = m_bDisabled ? DFCS_INACTIVE : 0;
     wchar_t text[128] = L"";
     GetWindowTextW(m_hWnd, text, 128);
+    SelectObjectScope font(item.hDC, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    RECT needed = face;
+    DrawTextW(item.hDC, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    const int room = ScaleForDpi(4, CDialog::DpiOf(m_hWnd));
+    DrawFrameControl(item.hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH | pushed | inactive);
+    if (m_plainGlyph != PlainGlyph::None &&
+        needed.right - needed.left > face.right - face.left - 2 * room) {
+        DrawGlyph(item.hDC, face);
+        return;
+    }
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     DrawTextW(item.hDC, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CPictureButton::DrawGlyph(HDC dc, RECT face) const
+{
+    // Lines in the button's text colour, a third of the face's size.
+    const UINT dpi = CDialog::DpiOf(m_hWnd);
+    PenHandle pen(CreatePen(PS_SOLID, ScaleForDpi(2, dpi),
+                            GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT)));
+    SelectObjectScope selected(dc, pen.Get());
+    const int cx = (face.left + face.right) / 2;
+    const int cy = (face.top + face.bottom) / 2;
+    const int arm = std::min(face.right - face.left, face.bottom - face.top) / 6;
+    if (m_plainGlyph == PlainGlyph::Close) {
+        MoveToEx(dc, cx - arm, cy - arm, nullptr);
+        LineTo(dc, cx + arm, cy + arm);
+        MoveToEx(dc, cx - arm, cy + arm, nullptr);
+        LineTo(dc, cx + arm, cy - arm);
+    } else {
+        const int dot = ScaleForDpi(1, dpi);
+        Rectangle(dc, cx - dot, cy - arm - 2 * dot, cx + dot, cy - arm);
+        MoveToEx(dc, cx, cy - arm / 3, nullptr);
+        LineTo(dc, cx, cy + arm);
+    }
 }

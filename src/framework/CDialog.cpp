@@ -24,6 +24,8 @@ const WndMessageEntry CDialog::kMessageEntries[] = {
     ON_WND_COMMAND(IDOK, CDialog, OnOKCommand),
     ON_WND_COMMAND(IDCANCEL, CDialog, OnCancelCommand),
     ON_WND_MESSAGE(WM_DPICHANGED, CDialog, OnDpiChangedMessage),
+    ON_WND_MESSAGE(WM_SYSCOLORCHANGE, CDialog, OnSysColorChange),
+    ON_WND_MESSAGE(WM_SETTINGCHANGE, CDialog, OnSettingChange),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CDialog, CWnd)
 
@@ -213,4 +215,39 @@ bool CDialog::OnDpiChangedMessage(WPARAM wParam, LPARAM lParam, LRESULT& result)
     OnDpiChanged();
     result = 0;
     return true;
+}
+
+bool CDialog::OnSysColorChange(WPARAM, LPARAM, LRESULT&)
+{
+    ColoursChanged();
+    return false;
+}
+
+bool CDialog::OnSettingChange(WPARAM wParam, LPARAM, LRESULT&)
+{
+    if (wParam == SPI_SETHIGHCONTRAST) {
+        ColoursChanged();
+    }
+    return false;
+}
+
+void CDialog::ColoursChanged()
+{
+    // Only top-level windows hear of it from the system; controls learn it from their parent.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+    }
+    OnColoursChanged();
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void CDialog::SetTabOrder(std::initializer_list<int> controls) const
+{
+    HWND previous = HWND_TOP;
+    for (int id : controls) {
+        HWND control = GetDlgItem(id);
+        ::SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    }
 }

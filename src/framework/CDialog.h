@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "framework/CWnd.h"
 #include "framework/DialogDpiLayout.h"
 
@@ -39,6 +41,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // Display scaling: the template lays the dialog out for the DPI of its monitor. On
 // WM_DPICHANGED the dialog lays itself out again from the template for the new DPI (places,
 // sizes, font) and then calls OnDpiChanged, where a derived dialog sizes what it draws itself.
+//
+// Colours: when the system's colours or its high-contrast theme change, the dialog passes
+// the news on to its controls, calls OnColoursChanged and draws itself again.
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, HWND parent = nullptr)
@@ -73,8 +78,14 @@ protected:
     virtual void OnCancel();
     // After the dialog took a new DPI: the template's part is done, the rest is the class's.
     virtual void OnDpiChanged() {}
+    // After the system's colours or the high-contrast theme changed, before the dialog draws
+    // itself again.
+    virtual void OnColoursChanged() {}
     // The window size the template gives at the current DPI.
     SIZE TemplateWindowSize() const { return m_dpiLayout.TemplateWindowSize(m_hWnd); }
+    // Puts the controls first in the dialog's order, in the order given: Tab and the first
+    // focus follow it.
+    void SetTabOrder(std::initializer_list<int> controls) const;
 
     bool m_bShowWhenRun = true;
 
@@ -86,6 +97,9 @@ private:
     bool OnOKCommand(WPARAM, LPARAM, LRESULT&);
     bool OnCancelCommand(WPARAM, LPARAM, LRESULT&);
     bool OnDpiChangedMessage(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnSysColorChange(WPARAM, LPARAM, LRESULT&);
+    bool OnSettingChange(WPARAM wParam, LPARAM, LRESULT&);
+    void ColoursChanged();
 
     static const WndMessageEntry kMessageEntries[];
     UINT m_templateId;

@@ -165,9 +165,13 @@ BOOL CStatusMonitorDlg::OnInitDialog()
                              IDB_ABOUT_BUTTON_HOVER);
     m_hideButton2.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
                              IDB_CLOSE_BUTTON_PRESSED_HOVER);
+    m_aboutButton.SetPlainGlyph(CPictureButton::PlainGlyph::Info);
+    m_hideButton2.SetPlainGlyph(CPictureButton::PlainGlyph::Close);
+    // The buttons went first in the order with their pictures: the list leads again.
+    SetTabOrder({IDC_PRINTER_LIST, IDC_HIDE_BUTTON, IDC_ABOUT_BUTTON, IDC_HIDE_BUTTON_2});
 
     InsertListColumns();
-    m_list.SetBkColor(RGB(255, 255, 255));
+    m_list.SetBkColor(CListCtrlLink::BackgroundColour());
 
     wchar_t title[TITLE_CAPACITY];
     LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
@@ -184,10 +188,12 @@ BOOL CStatusMonitorDlg::OnInitDialog()
 
 BOOL CStatusMonitorDlg::PreTranslateMessage(MSG* msg)
 {
-    // No key may end or close the host window.
+    // No key may end or close the host window. Space still presses the focused picture
+    // button, which gives only that button's command.
     if (msg->message == WM_KEYDOWN &&
         (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_SPACE)) {
-        return TRUE;
+        const bool onButton = dynamic_cast<CPictureButton*>(CWnd::FromHandle(msg->hwnd)) != nullptr;
+        return msg->wParam == VK_SPACE && onButton ? CDialog::PreTranslateMessage(msg) : TRUE;
     }
     return CDialog::PreTranslateMessage(msg);
 }

@@ -5,6 +5,8 @@
 #include "controls/ScaledBitmap.h"
 #include "framework/BoundedCopy.h"
 #include "framework/ClientDC.h"
+#include "framework/Dpi.h"
+#include "framework/HighContrast.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
 #include "product/LanguageModule.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Longer than any text the window composes from a value and its strings.
 constexpr int TEXT_CAPACITY = 320;
+// The size of the state mark drawn under a high-contrast theme, at 96 DPI (the pictures' size).
+constexpr int kStateShape96 = 48;
 // Rows that are shown only while the printer warns about its paper tray.
 const int kTrayRow[] = {IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE};
 
@@ -118,6 +122,9 @@ BOOL CShowDlg::OnInitDialog()
                              IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER);
     m_closeButtonTop.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
                                 IDB_CLOSE_BUTTON_PRESSED_HOVER);
+    m_closeButtonTop.SetPlainGlyph(CPictureButton::PlainGlyph::Close);
+    // Tab in reading order: the upper close button, the check box, the lower close button.
+    SetTabOrder({IDC_SD_CLOSE_2, IDC_SD_DONT_SHOW_AGAIN, IDC_SD_CLOSE});
     MakeBackgroundBrush();
     MakeStatusFont();
     Refresh();
@@ -126,6 +133,10 @@ BOOL CShowDlg::OnInitDialog()
 
 void CShowDlg::MakeBackgroundBrush()
 {
+    if (HighContrastOn()) {
+        m_background.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+        return;
+    }
     RECT client;
     GetClientRect(&client);
     BitmapHandle source(LoadBitmapForDpi(IDB_STATUS_DIALOG_BACKGROUND, Dpi()));
@@ -287,6 +298,10 @@ void CShowDlg::FillBackground(HDC dc, HWND child, const RECT& rect) const
 
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
 {
+    if (HighContrastOn()) {
+        DrawStateShape(item);
+        return;
+    }
     BitmapHandle picture(LoadBitmapForDpi(StatePicture(m_model.state), Dpi()));
     const SIZE size = BitmapSize(picture.Get());
     // At its own size for the DPI, at the control's top leading corner.
@@ -295,9 +310,67 @@ void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
     DrawKeyedBitmap(item.hDC, picture.Get(), dest, size.cx);
 }
 
+void CShowDlg::DrawStateShape(const DRAWITEMSTRUCT& item) const
+{
+    // The state's mark alone, in the theme's text colour: a ring with a check (ready), a
+    // triangle with a bar (warning), a ring with a cross (error), a ring with a dash (offline).
+    const int size = ScaleForDpi(kStateShape96, Dpi());
+    const int line = ScaleForDpi(3, Dpi());
+    const RECT& area = item.rcItem;
+    const int l = area.left + line;
+    const int t = area.top + line;
+    const int r = area.left + size - line;
+    const int b = area.top + size - line;
+    const int cx = (l + r) / 2;
+    const int cy = (t + b) / 2;
+    const int arm = (r - l) / 4;
+    PenHandle pen(CreatePen(PS_SOLID, line, GetSysColor(COLOR_BTNTEXT)));
+    SelectObjectScope penSelected(item.hDC, pen.Get());
+    SelectObjectScope brushSelected(item.hDC, GetStockObject(NULL_BRUSH));
+    switch (m_model.state) {
+    case PrinterState::Warning: {
+        const POINT triangle[] = {{cx, t}, {r, b}, {l, b}};
+        Polygon(item.hDC, triangle, 3);
+        MoveToEx(item.hDC, cx, t + (b - t) / 3, nullptr);
+        LineTo(item.hDC, cx, b - (b - t) / 4);
+        break;
+    }
+    case PrinterState::Ready:
+        Ellipse(item.hDC, l, t, r, b);
+        MoveToEx(item.hDC, cx - arm, cy, nullptr);
+        LineTo(item.hDC, cx - arm / 3, cy + arm * 2 / 3);
+        LineTo(item.hDC, cx + arm, cy - arm * 2 / 3);
+        break;
+    case PrinterState::Error:
+        Ellipse(item.hDC, l, t, r, b);
+        MoveToEx(item.hDC, cx - arm, cy - arm, nullptr);
+        LineTo(item.hDC, cx + arm, cy + arm);
+        MoveToEx(item.hDC, cx - arm, cy + arm, nullptr);
+        LineTo(item.hDC, cx + arm, cy - arm);
+        break;
+    case PrinterState::Offline:
+        Ellipse(item.hDC, l, t, r, b);
+        MoveToEx(item.hDC, cx - arm, cy, nullptr);
+        LineTo(item.hDC, cx + arm, cy);
+        break;
+    }
+}
+
 void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
 {
     const RECT& rect = item.rcItem;
+    if (HighContrastOn()) {
+        // The theme's window and highlight colours: an outlined track, filled to the level.
+        FillRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOWTEXT));
+        if (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low) {
+            RECT bar = rect;
+            InflateRect(&bar, -ScaleForDpi(2, Dpi()), -ScaleForDpi(2, Dpi()));
+            bar.right = bar.left + MulDiv(bar.right - bar.left, m_model.tonerPercent, 100);
+            FillRect(item.hDC, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+        }
+        return;
+    }
     BitmapHandle track(LoadBitmapForDpi(IDB_TONER_GAUGE_TRACK, Dpi()));
     DrawKeyedBitmap(item.hDC, track.Get(), rect, rect.right - rect.left);
     if (m_model.tonerLook != TonerLook::Normal && m_model.tonerLook != TonerLook::Low) {
@@ -307,6 +380,12 @@ void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
     BitmapHandle bar(LoadBitmapForDpi(
         m_model.tonerLook == TonerLook::Low ? IDB_TONER_GAUGE_LOW : IDB_TONER_GAUGE_NORMAL, Dpi()));
     DrawKeyedBitmap(item.hDC, bar.Get(), rect, filled);
+}
+
+void CShowDlg::OnColoursChanged()
+{
+    // Under a high-contrast theme the background is the theme's colour, not the picture.
+    MakeBackgroundBrush();
 }
 
 void CShowDlg::OnDpiChanged()
@@ -361,7 +440,7 @@ bool CShowDlg::OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, HighContrastOn() ? GetSysColor(COLOR_BTNTEXT) : RGB(0, 0, 0));
     AlignBackground(dc, reinterpret_cast<HWND>(lParam));
     result = reinterpret_cast<LRESULT>(m_background.Get());
     return true;

@@ -1,7 +1,8 @@
-// The monitor window at 100, 150 and 200 % in every language module: nothing overlaps or
-// leaves the window, every status text and port fits its list column, the pictures and the
-// window's icons have the sizes made for the DPI. Each scale is reached by a DPI change, the
-// way the system tells a window that moved to another monitor.
+// The monitor window for every user: at 100, 150 and 200 % in every language module nothing
+// overlaps or leaves the window, every status text and port fits its list column, the
+// pictures and the window's icons have the sizes made for the DPI (each scale reached by a
+// DPI change, the way the system tells a window that moved to another monitor); under high
+// contrast it draws no pictures of colour; the keyboard reaches every control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
+#include "fixtures/HighContrastCheck.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/WindowPump.h"
@@ -107,9 +109,9 @@ SIZE IconSize(HICON icon)
     return {bitmap.bmWidth, info.hbmColor != nullptr ? bitmap.bmHeight : bitmap.bmHeight / 2};
 }
 
-class MonitorLayoutTest : public ::testing::Test {
+class MonitorAccessibilityTest : public ::testing::Test {
 protected:
-    ~MonitorLayoutTest() override { CWinApp::SetMainWindow(nullptr); }
+    ~MonitorAccessibilityTest() override { CWinApp::SetMainWindow(nullptr); }
 
     std::unique_ptr<CStatusMonitorDlg> OpenShown()
     {
@@ -161,7 +163,7 @@ protected:
     MonitorPlatform platform{spooler, exchange, usb, shell, notificationArea, &KeepTemporaryPath};
 };
 
-TEST_F(MonitorLayoutTest, EveryLanguageFitsAtEveryScale)
+TEST_F(MonitorAccessibilityTest, EveryLanguageFitsAtEveryScale)
 {
     for (const wchar_t* fileName : kModules) {
         LoadedLanguageModule module(DistFile(fileName));
@@ -183,7 +185,7 @@ TEST_F(MonitorLayoutTest, EveryLanguageFitsAtEveryScale)
     }
 }
 
-TEST_F(MonitorLayoutTest, WindowAndRowsFollowTheDpi)
+TEST_F(MonitorAccessibilityTest, WindowAndRowsFollowTheDpi)
 {
     LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
     std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
@@ -211,6 +213,60 @@ TEST_F(MonitorLayoutTest, WindowAndRowsFollowTheDpi)
     EXPECT_NEAR(widths[2], 2 * widths[0], 2);
     EXPECT_NEAR(rowHeights[2], 2 * rowHeights[0], 3);
     EXPECT_NEAR(widths[1] * 2, widths[0] * 3, 3);
+    monitor->DestroyWindow();
+}
+
+TEST_F(MonitorAccessibilityTest, HighContrastDrawsTheSystemColoursOnlyWhileItIsOn)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+    ASSERT_NE(monitor, nullptr);
+    RECT client = {};
+    GetClientRect(monitor->m_hWnd, &client);
+    const std::vector<std::wstring> problems = HighContrastProblems(
+        monitor->m_hWnd, {{{client.right / 2, client.bottom - 3}, COLOR_BTNFACE},
+                          {PointOf(monitor->m_hWnd, IDC_HIDE_BUTTON, 0.15, 0.5), COLOR_BTNFACE}});
+    EXPECT_TRUE(problems.empty()) << Narrow(problems);
+    monitor->DestroyWindow();
+}
+
+// Keys as the user's keyboard gives them: to the focused control, through the framework's loop.
+void Press(HWND control, WPARAM key)
+{
+    SetFocus(control);
+    PostMessageW(control, WM_KEYDOWN, key, 0);
+    PostMessageW(control, WM_KEYUP, key, 0xC0000000);
+    PumpWindowMessages();
+}
+
+TEST_F(MonitorAccessibilityTest, TabLeadsFromTheListThroughTheButtons)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+    ASSERT_NE(monitor, nullptr);
+    const int kOrder[] = {IDC_PRINTER_LIST, IDC_HIDE_BUTTON, IDC_ABOUT_BUTTON, IDC_HIDE_BUTTON_2,
+                          IDC_PRINTER_LIST};
+    for (size_t i = 0; i + 1 < std::size(kOrder); ++i) {
+        HWND next = GetNextDlgTabItem(monitor->m_hWnd, monitor->GetDlgItem(kOrder[i]), FALSE);
+        EXPECT_EQ(GetDlgCtrlID(next), kOrder[i + 1]) << "after " << kOrder[i];
+    }
+    monitor->DestroyWindow();
+}
+
+TEST_F(MonitorAccessibilityTest, NoKeyEndsTheWindowButSpacePressesTheFocusedButton)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+    ASSERT_NE(monitor, nullptr);
+    HWND hide = monitor->GetDlgItem(IDC_HIDE_BUTTON);
+    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        Press(hide, key);
+        EXPECT_TRUE(IsWindowVisible(monitor->m_hWnd)) << "key " << key;
+    }
+    Press(hide, VK_SPACE);
+    EXPECT_FALSE(IsWindowVisible(monitor->m_hWnd)) << "Space hides it through the hide button";
+    EXPECT_EQ(monitor->m_nShown, 0);
+    EXPECT_NE(monitor->m_hWnd, nullptr);
     monitor->DestroyWindow();
 }
 
