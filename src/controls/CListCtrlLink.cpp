@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "controls/AccessibleObject.h"
 #include "controls/PrinterRowData.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CDialog.h"
@@ -77,6 +78,7 @@ void DrawCellText(HDC dc, const wchar_t* text, RECT cell, int inset)
 const WndMessageEntry CListCtrlLink::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_SETFONT, CListCtrlLink, OnSetFont),
     ON_WND_MESSAGE(WM_SYSCOLORCHANGE, CListCtrlLink, OnSysColorChange),
+    ON_WND_MESSAGE(WM_GETOBJECT, CListCtrlLink, OnGetObject),
     ON_WND_MESSAGE(WM_MOUSEMOVE, CListCtrlLink, OnMouseMove),
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CListCtrlLink, OnLButtonDown),
     ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CListCtrlLink, OnHeaderItemClick),
@@ -117,6 +119,75 @@ bool CListCtrlLink::OnSysColorChange(WPARAM wParam, LPARAM lParam, LRESULT& resu
 {
     result = DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
     SetBkColor(BackgroundColour());
+    return true;
+}
+
+bool CListCtrlLink::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = AccessibleObject::Answer(m_hWnd, wParam, lParam);
+    return result != 0;
+}
+
+long CListCtrlLink::AccessibleChildCount() const
+{
+    return GetItemCount();
+}
+
+AccessibleDescription CListCtrlLink::DescribeAccessible(long child) const
+{
+    AccessibleDescription description;
+    if (child == CHILDID_SELF) {
+        description.role = ROLE_SYSTEM_LIST;
+        return description;
+    }
+    const int row = static_cast<int>(child - 1);
+    description.role = ROLE_SYSTEM_LISTITEM;
+    // The row as a sighted user reads it: printer, state, port.
+    for (int column = 0; column < 3; ++column) {
+        wchar_t text[kCellTextCapacity] = L"";
+        GetItemText(row, column, text, kCellTextCapacity);
+        if (text[0] != L'\0') {
+            description.name += description.name.empty() ? L"" : L", ";
+            description.name += text;
+        }
+    }
+    description.state = STATE_SYSTEM_FOCUSABLE;
+    if ((GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0) {
+        description.state |= STATE_SYSTEM_FOCUSED;
+    }
+    const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(row));
+    if (data != nullptr && data->bLink != 0) {
+        description.state |= STATE_SYSTEM_LINKED;
+    }
+    return description;
+}
+
+bool CListCtrlLink::LocateAccessible(long child, RECT* rect) const
+{
+    if (!GetSubItemRect(static_cast<int>(child - 1), 0, LVIR_BOUNDS, rect)) {
+        return false;
+    }
+    MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return true;
+}
+
+long CListCtrlLink::AccessibleChildAt(POINT screen) const
+{
+    ScreenToClient(m_hWnd, &screen);
+    const int row = HitTest(screen);
+    return row >= 0 ? row + 1 : 0;
+}
+
+bool CListCtrlLink::DoAccessibleDefaultAction(long child)
+{
+    if (child <= 0) {
+        return false;
+    }
+    const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(static_cast<int>(child - 1)));
+    if (data == nullptr || data->bLink == 0) {
+        return false;
+    }
+    ActivateLink(static_cast<int>(child - 1));
     return true;
 }
 

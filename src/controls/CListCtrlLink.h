@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls/AccessibleContent.h"
 #include "framework/CListCtrl.h"
 
 // The monitor's printer list: an owner-drawn report list (LVS_OWNERDRAWFIXED) whose first
@@ -16,7 +17,7 @@
 //   m_list.SetItemData(i, reinterpret_cast<DWORD_PTR>(rowData));   // owner frees it
 //
 // Its PreTranslateMessage needs a framework loop (CDialog's modal run) to see the keys.
-class CListCtrlLink : public CListCtrl {
+class CListCtrlLink : public CListCtrl, public AccessibleContent {
 public:
     ~CListCtrlLink() override;
 
@@ -32,6 +33,14 @@ public:
     // again when the colours change.
     static COLORREF BackgroundColour();
 
+    // For screen readers: a list whose rows (children 1 to n) are named by their printer,
+    // state and port; a link row is linked, and its default action opens it.
+    long AccessibleChildCount() const override;
+    AccessibleDescription DescribeAccessible(long child) const override;
+    bool LocateAccessible(long child, RECT* rect) const override;
+    long AccessibleChildAt(POINT screen) const override;
+    bool DoAccessibleDefaultAction(long child) override;
+
     static const WndMessageMap kMessageMap;
 
 protected:
@@ -42,6 +51,7 @@ private:
     static const WndMessageEntry kMessageEntries[];
     bool OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnSysColorChange(WPARAM, LPARAM, LRESULT&);
+    bool OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnMouseMove(WPARAM, LPARAM lParam, LRESULT&);
     bool OnLButtonDown(WPARAM, LPARAM lParam, LRESULT&);
     bool OnHeaderItemClick(WPARAM, LPARAM, LRESULT& result);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/AccessibleObject.h"
 #include "controls/ScaledBitmap.h"
 #include "framework/CDialog.h"
 #include "framework/Dpi.h"
@@ -53,6 +54,7 @@ const WndMessageEntry CPictureButton::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CPictureButton, OnLButtonDown),
     ON_WND_MESSAGE(WM_LBUTTONUP, CPictureButton, OnLButtonUp),
     ON_WND_MESSAGE(WM_DPICHANGED_AFTERPARENT, CPictureButton, OnDpiChangedAfterParent),
+    ON_WND_MESSAGE(WM_GETOBJECT, CPictureButton, OnGetObject),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CPictureButton, CButton)
 
@@ -79,6 +81,28 @@ void CPictureButton::FitToBitmap()
         // No z-order flag: the button also comes first among its siblings.
         SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE);
     }
+}
+
+AccessibleDescription CPictureButton::DescribeAccessible(long) const
+{
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_PUSHBUTTON;
+    wchar_t text[128] = L"";
+    GetWindowTextW(m_hWnd, text, 128);
+    description.name = text;
+    return description;
+}
+
+bool CPictureButton::DoAccessibleDefaultAction(long)
+{
+    SendMessage(BM_CLICK);
+    return true;
+}
+
+bool CPictureButton::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = AccessibleObject::Answer(m_hWnd, wParam, lParam);
+    return result != 0;
 }
 
 bool CPictureButton::OnDpiChangedAfterParent(WPARAM, LPARAM, LRESULT&)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls/AccessibleContent.h"
 #include "framework/CButton.h"
 #include "framework/GdiHandles.h"
 
@@ -18,7 +19,7 @@
 // that plain face in the system's colours: with the text where it fits, else with the
 // glyph the owner chose (SetPlainGlyph: a cross, a letter i), so a small round button still
 // says what it does. The focused button shows the focus rectangle.
-class CPictureButton : public CButton {
+class CPictureButton : public CButton, public AccessibleContent {
 public:
     ~CPictureButton() override = default;
 
@@ -29,6 +30,11 @@ public:
     enum class PlainGlyph { None, Close, Info };
     void SetPlainGlyph(PlainGlyph glyph) { m_plainGlyph = glyph; }
     void DrawItem(DRAWITEMSTRUCT* item) override;
+
+    // A push button named by its text, for screen readers (the system's own object would not
+    // know the role of a button that draws itself).
+    AccessibleDescription DescribeAccessible(long child) const override;
+    bool DoAccessibleDefaultAction(long child) override;
 
     // The bitmap chosen for the last paint (0 before the first).
     UINT DrawnBitmap() const { return m_nDrawnId; }
@@ -47,6 +53,7 @@ private:
     bool OnLButtonDown(WPARAM, LPARAM, LRESULT&);
     bool OnLButtonUp(WPARAM, LPARAM, LRESULT&);
     bool OnDpiChangedAfterParent(WPARAM, LPARAM, LRESULT&);
+    bool OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result);
     void FitToBitmap();
     UINT ChooseBitmap() const;
     void DrawPlainFace(const DRAWITEMSTRUCT& item) const;

@@ -104,6 +104,8 @@ void CShowDlg::DoDataExchange(CDataExchange* dx)
 {
     DDX_Control(dx, IDC_SD_CLOSE, m_closeButton);
     DDX_Control(dx, IDC_SD_CLOSE_2, m_closeButtonTop);
+    DDX_Control(dx, IDC_SD_STATE_PICTURE, m_statePicture);
+    DDX_Control(dx, IDC_SD_TONER_GAUGE, m_tonerGauge);
 }
 
 BOOL CShowDlg::OnInitDialog()
@@ -127,6 +129,8 @@ BOOL CShowDlg::OnInitDialog()
     SetTabOrder({IDC_SD_CLOSE_2, IDC_SD_DONT_SHOW_AGAIN, IDC_SD_CLOSE});
     MakeBackgroundBrush();
     MakeStatusFont();
+    m_statePicture.SetDescriber([this] { return DescribeStatePicture(); });
+    m_tonerGauge.SetDescriber([this] { return DescribeTonerGauge(); });
     Refresh();
     return TRUE;
 }
@@ -294,6 +298,32 @@ void CShowDlg::FillBackground(HDC dc, HWND child, const RECT& rect) const
 {
     AlignBackground(dc, child);
     FillRect(dc, &rect, m_background.Get());
+}
+
+AccessibleDescription CShowDlg::DescribeStatePicture() const
+{
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_GRAPHIC;
+    description.name = m_model.szStatusText;
+    return description;
+}
+
+AccessibleDescription CShowDlg::DescribeTonerGauge() const
+{
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_PROGRESSBAR;
+    wchar_t text[TEXT_CAPACITY] = L"";
+    ::GetDlgItemTextW(m_hWnd, IDC_SD_TONER_LABEL, text, TEXT_CAPACITY);
+    description.name = text;
+    if (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low) {
+        wchar_t value[32];
+        swprintf(value, 32, L"%d %%", m_model.tonerPercent);
+        description.value = value;
+    } else {
+        ::GetDlgItemTextW(m_hWnd, IDC_SD_TONER_VALUE, text, TEXT_CAPACITY);
+        description.value = text;
+    }
+    return description;
 }
 
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const

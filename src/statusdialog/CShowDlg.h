@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls/CDescribedControl.h"
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
@@ -40,6 +41,9 @@ private:
     void MakeBackgroundBrush();
     void MakeStatusFont();
     void KeepCheckMarkUnmirrored() const;
+    // What a screen reader hears of the two pictures the window draws.
+    AccessibleDescription DescribeStatePicture() const;
+    AccessibleDescription DescribeTonerGauge() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
@@ -58,6 +62,8 @@ private:
     bool m_bRightToLeft = false;
     CPictureButton m_closeButton;
     CPictureButton m_closeButtonTop;
+    CDescribedControl m_statePicture;
+    CDescribedControl m_tonerGauge;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.

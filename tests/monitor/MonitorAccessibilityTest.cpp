@@ -2,7 +2,8 @@
 // overlaps or leaves the window, every status text and port fits its list column, the
 // pictures and the window's icons have the sizes made for the DPI (each scale reached by a
 // DPI change, the way the system tells a window that moved to another monitor); under high
-// contrast it draws no pictures of colour; the keyboard reaches every control.
+// contrast it draws no pictures of colour; the keyboard reaches every control; a screen
+// reader hears every row and button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
+#include "fixtures/AccessibleReader.h"
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
@@ -267,6 +269,37 @@ TEST_F(MonitorAccessibilityTest, NoKeyEndsTheWindowButSpacePressesTheFocusedButt
     EXPECT_FALSE(IsWindowVisible(monitor->m_hWnd)) << "Space hides it through the hide button";
     EXPECT_EQ(monitor->m_nShown, 0);
     EXPECT_NE(monitor->m_hWnd, nullptr);
+    monitor->DestroyWindow();
+}
+
+TEST_F(MonitorAccessibilityTest, ScreenReadersHearEveryRowAndButton)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+    ASSERT_NE(monitor, nullptr);
+    const std::vector<AccessibleNode> list = ReadAccessible(monitor->m_list.m_hWnd);
+    ASSERT_EQ(list.size(), std::size(kStatusTexts) + 1);
+    EXPECT_EQ(list[0].role, ROLE_SYSTEM_LIST);
+    for (size_t row = 0; row < std::size(kStatusTexts); ++row) {
+        const AccessibleNode& item = list[row + 1];
+        wchar_t status[STATUS_TEXT_CAPACITY];
+        LoadModuleString(kStatusTexts[row], status, STATUS_TEXT_CAPACITY);
+        EXPECT_EQ(item.role, ROLE_SYSTEM_LISTITEM);
+        EXPECT_EQ(item.name, L"Printer " + std::to_wstring(kStatusTexts[row]) + L", " + status +
+                                 L", 192.168.100.200");
+        EXPECT_NE(item.state & STATE_SYSTEM_LINKED, 0) << "a printer that answers is a link";
+    }
+    const struct {
+        int control;
+        const wchar_t* name;
+    } kButtons[] = {{IDC_ABOUT_BUTTON, L"About"}, {IDC_HIDE_BUTTON, L"Hide"},
+                    {IDC_HIDE_BUTTON_2, L"Hide"}};
+    for (const auto& button : kButtons) {
+        const std::vector<AccessibleNode> read = ReadAccessible(monitor->GetDlgItem(button.control));
+        ASSERT_FALSE(read.empty()) << button.control;
+        EXPECT_EQ(read[0].role, ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_EQ(read[0].name, button.name);
+    }
     monitor->DestroyWindow();
 }
 
