@@ -56,31 +56,6 @@ public:
     bool NotifyIcon(DWORD, NOTIFYICONDATAW*) override { return true; }
 };
 
-// Animations drawn on the screen would only slow the test down.
-class NoAnimation : public NotificationAreaPlatform {
-public:
-    HWND FindTopLevelWindow(const wchar_t* className) override
-    {
-        return m_real.FindTopLevelWindow(className);
-    }
-    bool GetWindowRect(HWND hWnd, RECT* rect) override { return m_real.GetWindowRect(hWnd, rect); }
-    void GetClassName(HWND hWnd, wchar_t* name, int capacity) override
-    {
-        m_real.GetClassName(hWnd, name, capacity);
-    }
-    void ForEachDescendant(HWND parent, const std::function<bool(HWND)>& visit) override
-    {
-        m_real.ForEachDescendant(parent, visit);
-    }
-    bool QueryTaskbarPosition(APPBARDATA* data) override { return m_real.QueryTaskbarPosition(data); }
-    bool GetWorkArea(RECT* rect) override { return m_real.GetWorkArea(rect); }
-    bool MinimizeAnimationOn() override { return false; }
-    void AnimateCaption(HWND, const RECT&, const RECT&) override {}
-
-private:
-    NotificationAreaPlatform& m_real = Win32NotificationAreaPlatform();
-};
-
 void KeepTemporaryPath() {}
 
 // One row per status text of the module, with the longest port names.
@@ -161,8 +136,8 @@ protected:
     FakeExchange exchange;
     FakeUsbPlatform usb;
     SilentShell shell;
-    NoAnimation notificationArea;
-    MonitorPlatform platform{spooler, exchange, usb, shell, notificationArea, &KeepTemporaryPath};
+    MonitorPlatform platform{spooler, exchange, usb, shell, Win32NotificationAreaPlatform(),
+                             &KeepTemporaryPath};
 };
 
 TEST_F(MonitorAccessibilityTest, EveryLanguageFitsAtEveryScale)
