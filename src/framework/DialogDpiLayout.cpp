@@ -14,6 +14,8 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM children)
 
 void DialogDpiLayout::Record(HWND dialog)
 {
+    // This layout scales from the template; the system's own dialog scaling would scale twice.
+    KeepSystemFromScalingDialog(dialog);
     m_templateDpi = SystemDpiForWindow(dialog);
     m_dpi = m_templateDpi;
     RECT client = {};

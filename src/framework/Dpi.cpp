@@ -55,6 +55,16 @@ int SystemMetricForDpi(int index, UINT dpi)
                   static_cast<int>(SystemDpiForWindow(nullptr)));
 }
 
+void KeepSystemFromScalingDialog(HWND dialog)
+{
+    using Behavior = BOOL(WINAPI*)(HWND, int, int);
+    constexpr int kDisableAll = 1;  // DDC_DISABLE_ALL
+    static const Behavior set = User32Function<Behavior>("SetDialogDpiChangeBehavior");
+    if (set != nullptr) {
+        set(dialog, kDisableAll, kDisableAll);
+    }
+}
+
 HICON LoadIconForDpi(HMODULE module, UINT id, bool small, UINT dpi)
 {
     const int width = SystemMetricForDpi(small ? SM_CXSMICON : SM_CXICON, dpi);

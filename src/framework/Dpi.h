@@ -24,6 +24,10 @@ int ScaleForDpi(int value, UINT dpi);
 // GetSystemMetrics for `dpi` (icon sizes, check box size, focus border).
 int SystemMetricForDpi(int index, UINT dpi);
 
+// Windows 10 (1703) and later scale a per-monitor aware dialog on a DPI change themselves
+// unless told not to; a dialog that lays itself out tells them so.
+void KeepSystemFromScalingDialog(HWND dialog);
+
 // Icon `id` of `module` at the system's small (SM_CXSMICON) or large (SM_CXICON) icon size
 // for `dpi`, taken from the icon's image of that size or the nearest one; the caller owns it.
 HICON LoadIconForDpi(HMODULE module, UINT id, bool small, UINT dpi);

@@ -48,4 +48,18 @@ TEST(DialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
     }
 }
 
+// Run by tests/fixtures/layout-at-dpi.sh: the prefix really gives the windows its DPI.
+TEST(DisplayScaleTest, WindowsAreMadeAtThePrefixsDpi)
+{
+    wchar_t expected[16] = L"";
+    if (GetEnvironmentVariableW(L"VQ_EXPECTED_DPI", expected, 16) == 0) {
+        GTEST_SKIP() << "only in a prefix of its own display scale";
+    }
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    UINT dpi = 0;
+    OnceShown<CAboutDlg> about([&](HWND hWnd) { dpi = CDialog::DpiOf(hWnd); });
+    EXPECT_EQ(about.DoModal(), IDOK);
+    EXPECT_EQ(dpi, static_cast<UINT>(_wtoi(expected)));
+}
+
 }  // namespace
