@@ -72,7 +72,7 @@ TEST_F(ScreenshotTest, LinkList)
         LoadModuleString(columns[c], title, 64);
         host.list.InsertColumn(c, title, LVCFMT_LEFT, ScaleForDpi(widths[c], dpi));
     }
-    host.list.SetBkColor(RGB(255, 255, 255));
+    host.list.SetBkColor(CListCtrlLink::BackgroundColour());
     const wchar_t* names[] = {L"Velmar Q7100 Office", L"Velmar Q7106 Lab", L"Velmar Q7100 Front Desk"};
     const UINT statuses[] = {IDS_STATUS_PAPER_JAM, IDS_STATUS_OFFLINE, IDS_STATUS_READY};
     const wchar_t* ports[] = {L"USB001", L"USB002", L"LPT1:"};
