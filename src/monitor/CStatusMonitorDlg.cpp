@@ -208,9 +208,11 @@ bool CStatusMonitorDlg::OnPaint(WPARAM, LPARAM, LRESULT& result)
     SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
     GetClientRect(&client);
-    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
+    const int width = SystemMetricForDpi(SM_CXICON, Dpi());
+    const int height = SystemMetricForDpi(SM_CYICON, Dpi());
+    const int x = (client.right - width + 1) / 2;
+    const int y = (client.bottom - height + 1) / 2;
+    DrawIconEx(dc, x, y, m_bigIcon ? m_bigIcon.Get() : m_hIcon, width, height, 0, nullptr, DI_NORMAL);
     EndPaint(m_hWnd, &paint);
     result = 0;
     return true;
