@@ -16,9 +16,22 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/src/product/ProductVersion.h)
 
 # Gives an executable its version resource and its manifest:
-#   add_program_resources(vq7100sm "Printer status monitor")
+#   add_program_resources(vq7100sm "Printer status monitor" WINDOWS)
+# WINDOWS: a program with windows, which lays them out for each monitor's DPI itself. It
+# declares per-monitor awareness (v2) and, for systems that do not know it, system awareness;
+# the system then neither stretches its windows nor blurs them.
 function(add_program_resources target description)
   set(PROGRAM_TARGET ${target})
+  set(PROGRAM_WINDOW_SETTINGS "")
+  if(ARGV2 STREQUAL "WINDOWS")
+    string(CONCAT PROGRAM_WINDOW_SETTINGS
+      "\n  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">"
+      "\n    <windowsSettings>"
+      "\n      <dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"
+      "\n      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>"
+      "\n    </windowsSettings>"
+      "\n  </application>")
+  endif()
   set(PROGRAM_DESCRIPTION "${description}")
   set(PROGRAM_MANIFEST ${CMAKE_BINARY_DIR}/program_resources/${target}.manifest)
   set(rc ${CMAKE_BINARY_DIR}/program_resources/${target}.rc)

@@ -1,6 +1,11 @@
 #!/usr/bin/python3
 """Draws every bitmap and icon of the language modules into resources/images/.
 
+Every bitmap is drawn once for each common display scale, into images/100/, images/125/,
+images/150/, images/175/ and images/200/ under the same file name: the windows pick the one
+made for their monitor's DPI. Each icon holds images of 16, 20, 24, 32, 40, 48 and 64 pixels,
+so that the system finds the small and large icon sizes of every scale in it.
+
 The generated files are committed, so a build needs neither Python nor Pillow; run this
 again (Debian's python3 with python3-pil) only after changing a picture here.
 
@@ -26,6 +31,16 @@ BG_BOTTOM = (204, 215, 229)
 HEADER_LINE = (126, 146, 176)
 WHITE = (255, 255, 255)
 
+# The display scales, in percent, and the one being drawn (set by main()).
+SCALES = (100, 125, 150, 175, 200)
+K = 1.0
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64)
+
+
+def px(value):
+    """A length given for 100 % at the scale being drawn, rounded as the program rounds."""
+    return int(value * K + 0.5)
+
 
 def lerp(a, b, t):
     return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
@@ -43,9 +58,11 @@ def background(width, height, header):
     """Light blue-grey gradient with a thin rule under the title area."""
     img = gradient(width, height, BG_TOP, BG_BOTTOM)
     draw = ImageDraw.Draw(img)
-    draw.line([(12, header), (width - 13, header)], fill=HEADER_LINE)
-    draw.line([(12, header + 1), (width - 13, header + 1)], fill=WHITE)
-    draw.rectangle([0, 0, width - 1, height - 1], outline=HEADER_LINE)
+    margin = px(12)
+    rule = max(1, px(1))
+    draw.rectangle([margin, header, width - 1 - margin, header + rule - 1], fill=HEADER_LINE)
+    draw.rectangle([margin, header + rule, width - 1 - margin, header + 2 * rule - 1], fill=WHITE)
+    draw.rectangle([0, 0, width - 1, height - 1], outline=HEADER_LINE, width=rule)
     return img
 
 
@@ -63,21 +80,21 @@ def shape_with_fill(width, height, top, bottom, shape):
     w, h = width * SS, height * SS
     mask = Image.new("L", (w, h), 0)
     md = ImageDraw.Draw(mask)
-    inset = SS  # leave one pixel for the soft rim
+    inset = px(1) * SS  # leave one pixel (at this scale) for the soft rim
     box = [inset, inset, w - 1 - inset, h - 1 - inset]
     if shape == "round":
         md.ellipse(box, fill=255)
     else:
-        md.rounded_rectangle(box, radius=7 * SS, fill=255)
+        md.rounded_rectangle(box, radius=px(7) * SS, fill=255)
     fill = gradient(w, h, top, bottom).convert("RGBA")
     fill.putalpha(mask)
     # A lighter inner rim at the top gives the face a little depth.
     rim = Image.new("L", (w, h), 0)
     rd = ImageDraw.Draw(rim)
     if shape == "round":
-        rd.ellipse(box, outline=90, width=SS)
+        rd.ellipse(box, outline=90, width=inset)
     else:
-        rd.rounded_rectangle(box, radius=7 * SS, outline=90, width=SS)
+        rd.rounded_rectangle(box, radius=px(7) * SS, outline=90, width=inset)
     rim = ImageChops.multiply(rim, gradient(w, h, (255,) * 3, (0,) * 3).convert("L"))
     highlight = Image.new("RGBA", (w, h), WHITE + (0,))
     highlight.putalpha(rim)
@@ -148,12 +165,6 @@ def keyed(small, key):
     return flat
 
 
-def button_set(name, width, height, key, shape, painter, looks):
-    for look, (top, bottom) in looks.items():
-        button_face(width, height, key, top, bottom, shape, painter).save(
-            os.path.join(OUT, "%s_%s.bmp" % (name, look)))
-
-
 # Icons ---------------------------------------------------------------------------------
 
 def printer(size, error):
@@ -166,16 +177,16 @@ def printer(size, error):
     paper = (255, 255, 255, 255)
     paper_edge = (150, 160, 176, 255)
     # Sheet entering at the top.
-    d.rectangle([4 * u, 1 * u, 12 * u - 1, 7 * u], fill=paper, outline=paper_edge, width=max(1, SS // 2))
+    d.rectangle([4 * u, 1 * u, 12 * u - 1, 7 * u], fill=paper, outline=paper_edge, width=max(1, round(u / 2)))
     # Printer body.
     d.rounded_rectangle([1 * u, 5.5 * u, 15 * u - 1, 12 * u], radius=1.6 * u, fill=body)
     d.rounded_rectangle([1 * u, 5.5 * u, 15 * u - 1, 7.5 * u], radius=1.2 * u, fill=body_light)
     # Ready light.
     d.ellipse([12 * u, 8.5 * u, 13.3 * u, 9.8 * u], fill=(96, 200, 120, 255))
     # Printed sheet leaving at the bottom.
-    d.rectangle([4 * u, 10.5 * u, 12 * u - 1, 15 * u - 1], fill=paper, outline=paper_edge, width=max(1, SS // 2))
+    d.rectangle([4 * u, 10.5 * u, 12 * u - 1, 15 * u - 1], fill=paper, outline=paper_edge, width=max(1, round(u / 2)))
     for row in (12.2, 13.5):
-        d.line([(5.3 * u, row * u), (10.7 * u, row * u)], fill=(170, 180, 194, 255), width=max(1, SS // 2))
+        d.line([(5.3 * u, row * u), (10.7 * u, row * u)], fill=(170, 180, 194, 255), width=max(1, round(u / 2)))
     if error:
         # A red disc with a white cross over the lower right corner.
         d.ellipse([8 * u, 8 * u, 16 * u - 1, 16 * u - 1], fill=(214, 40, 40, 255),
@@ -237,12 +248,13 @@ def gauge(width, height, key, top, bottom, track):
     d = ImageDraw.Draw(img)
     box = [0, 0, w - 1, h - 1]
     radius = h / 2
+    edge = px(1) * SS
     if track:
         d.rounded_rectangle(box, radius=radius, fill=(126, 146, 176, 255))
-        inner = [SS, SS, w - 1 - SS, h - 1 - SS]
+        inner = [edge, edge, w - 1 - edge, h - 1 - edge]
         fill = gradient(w, h, (214, 221, 231), (250, 251, 253)).convert("RGBA")
         mask = Image.new("L", (w, h), 0)
-        ImageDraw.Draw(mask).rounded_rectangle(inner, radius=radius - SS, fill=255)
+        ImageDraw.Draw(mask).rounded_rectangle(inner, radius=radius - edge, fill=255)
         fill.putalpha(mask)
         img = Image.alpha_composite(img, fill)
     else:
@@ -287,13 +299,47 @@ def write_ico(path, images):
         f.write(b"".join(blobs))
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def write_bmp(img, path):
+    """A picture of few colours (the backgrounds) as an 8-bit run-length bitmap, which keeps
+    the five scales of a large gradient small; any other picture as a plain 24-bit bitmap."""
+    colours = img.getcolors(256)
+    if colours is None:
+        img.save(path)
+        return
+    palette = [c for _, c in colours]
+    index = {c: i for i, c in enumerate(palette)}
+    w, h = img.size
+    px_ = img.load()
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        x = 0
+        while x < w:
+            c = index[px_[x, y]]
+            run = 1
+            while x + run < w and run < 255 and index[px_[x + run, y]] == c:
+                run += 1
+            data += bytes((run, c))
+            x += run
+        data += b"\x00\x00"  # end of line
+    data[-2:] = b"\x00\x01"  # end of bitmap
+    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, len(data), 2835, 2835,
+                       len(palette), 0)
+    offset = 14 + len(info) + len(table)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset))
+        f.write(info + table + bytes(data))
+
+
+def draw_bitmaps(folder):
+    """Every bitmap at the scale K, into folder."""
+    def save(img, name):
+        write_bmp(img, os.path.join(folder, name + ".bmp"))
 
     # Window backgrounds, drawn at the pixel size of their dialogs with the default dialog font;
     # the windows stretch them to whatever size they really have.
-    background(645, 325, 38).save(os.path.join(OUT, "monitor_background.bmp"))
-    background(360, 195, 34).save(os.path.join(OUT, "dialog_background.bmp"))
+    save(background(px(645), px(325), px(38)), "monitor_background")
+    save(background(px(360), px(195), px(34)), "dialog_background")
 
     blue = {"normal": ((92, 140, 204), (50, 96, 162)),
             "pressed": ((40, 78, 134), (58, 106, 170)),
@@ -310,6 +356,11 @@ def main():
     bottom_key = (211, 221, 233)
     bottom_key_2 = (210, 220, 234)
 
+    def button_set(name, width, height, key, shape, painter, looks):
+        for look, (top, bottom) in looks.items():
+            save(button_face(px(width), px(height), key, top, bottom, shape, painter),
+                 "%s_%s" % (name, look))
+
     button_set("hide", 96, 28, bottom_key, "rect", chevron_down, blue)
     button_set("about", 24, 24, top_key, "round", letter_i, blue)
     button_set("close", 24, 24, (239, 243, 248), "round", cross, {**grey, **red})
@@ -318,20 +369,26 @@ def main():
 
     # The status dialog: its background, the state pictures in the title area and the toner
     # gauge's track and bars (the program fills the track from its leading edge).
-    background(390, 286, 76).save(os.path.join(OUT, "status_background.bmp"))
+    save(background(px(390), px(286), px(76)), "status_background")
     picture_key = (233, 238, 245)
     for kind in ("ready", "warning", "error", "offline"):
-        state_picture(48, kind, picture_key).save(os.path.join(OUT, "state_%s.bmp" % kind))
+        save(state_picture(px(48), kind, picture_key), "state_%s" % kind)
     gauge_key = (229, 235, 242)
-    gauge(120, 14, gauge_key, None, None, True).save(os.path.join(OUT, "gauge_track.bmp"))
-    gauge(120, 14, gauge_key, (120, 204, 140), (46, 150, 84), False).save(
-        os.path.join(OUT, "gauge_normal.bmp"))
-    gauge(120, 14, gauge_key, (250, 196, 90), (222, 140, 20), False).save(
-        os.path.join(OUT, "gauge_low.bmp"))
+    save(gauge(px(120), px(14), gauge_key, None, None, True), "gauge_track")
+    save(gauge(px(120), px(14), gauge_key, (120, 204, 140), (46, 150, 84), False), "gauge_normal")
+    save(gauge(px(120), px(14), gauge_key, (250, 196, 90), (222, 140, 20), False), "gauge_low")
 
-    sizes = (16, 32, 48)
-    write_ico(os.path.join(OUT, "printer.ico"), [printer(n, False) for n in sizes])
-    write_ico(os.path.join(OUT, "printer_error.ico"), [printer(n, True) for n in sizes])
+
+def main():
+    global K
+    for scale in SCALES:
+        K = scale / 100.0
+        folder = os.path.join(OUT, str(scale))
+        os.makedirs(folder, exist_ok=True)
+        draw_bitmaps(folder)
+    K = 1.0
+    write_ico(os.path.join(OUT, "printer.ico"), [printer(n, False) for n in ICON_SIZES])
+    write_ico(os.path.join(OUT, "printer_error.ico"), [printer(n, True) for n in ICON_SIZES])
 
 
 if __name__ == "__main__":

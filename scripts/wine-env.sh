@@ -9,7 +9,8 @@ display=99
 while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
   display=$((display + 1))
 done
-Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+# VQ_SCREEN_SIZE: a larger screen for windows drawn at 200 %.
+Xvfb ":${display}" -screen 0 "${VQ_SCREEN_SIZE:-1280x1024}x24" -nolisten tcp </dev/null >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":${display}"
 

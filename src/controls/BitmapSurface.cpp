@@ -1,32 +1,43 @@
 #include "controls/BitmapSurface.h"
 
-#include <windowsx.h>
-
-#include "framework/CWinApp.h"
+#include "controls/ScaledBitmap.h"
+#include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
+#include "framework/HighContrast.h"
 #include "framework/SelectObjectScope.h"
+
+// After the framework's headers: it defines SubclassWindow as a macro.
+#include <windowsx.h>
 
 void StretchBitmapOverClient(HWND window, HDC dc, UINT bitmapId)
 {
-    // Loaded again on every erase: nothing of the module is kept between paints.
-    BitmapHandle background(LoadBitmapW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(bitmapId)));
-    BITMAP size = {};
+    if (HighContrastOn()) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
+    // Loaded again on every erase: nothing of the module is kept between paints. The picture
+    // made for the window's DPI is close to its size, so the stretch only evens out the rest.
+    BitmapHandle background(LoadBitmapForDpi(bitmapId, CDialog::DpiOf(window)));
+    const SIZE size = BitmapSize(background.Get());
     MemoryDC memory(CreateCompatibleDC(dc));
-    if (!background || !memory || GetObjectW(background.Get(), sizeof size, &size) == 0) {
+    if (!background || !memory || size.cx == 0) {
         return;
     }
     RECT client = {};
     GetClientRect(window, &client);
     SelectObjectScope selected(memory.Get(), background.Get());
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, size.bmWidth,
-               size.bmHeight, SRCCOPY);
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, size.cx, size.cy,
+               SRCCOPY);
 }
 
 LRESULT TransparentControlColour(HDC dc, HBRUSH brush)
 {
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, HighContrastOn() ? GetSysColor(COLOR_BTNTEXT) : RGB(0, 0, 0));
     return reinterpret_cast<LRESULT>(brush);
 }
 

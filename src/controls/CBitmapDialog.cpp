@@ -33,6 +33,11 @@ BOOL CBitmapDialog::OnInitDialog()
     SetTexts();
     m_firstButton.SetBitmaps(m_first.normal, m_first.pressed, m_first.hover);
     m_secondButton.SetBitmaps(m_second.normal, m_second.pressed, m_second.hover);
+    // Both dialogs' second button closes them.
+    m_secondButton.SetPlainGlyph(CPictureButton::PlainGlyph::Close);
+    // The buttons went first in the order with their pictures, the second last: Tab takes
+    // the first one first.
+    SetTabOrder({m_first.control, m_second.control});
     return TRUE;
 }
 

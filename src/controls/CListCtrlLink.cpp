@@ -2,9 +2,13 @@
 
 #include <windowsx.h>
 
+#include "controls/AccessibleObject.h"
 #include "controls/PrinterRowData.h"
 #include "framework/BoundedCopy.h"
+#include "framework/CDialog.h"
+#include "framework/Dpi.h"
 #include "framework/GdiHandles.h"
+#include "framework/HighContrast.h"
 #include "framework/SelectObjectScope.h"
 #include "product/Messages.h"
 
@@ -13,10 +17,22 @@ namespace {
 constexpr UINT kTextFlags = DT_END_ELLIPSIS | DT_NOPREFIX;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 constexpr COLORREF kTextColour = RGB(0, 0, 0);
+
+// Under a high-contrast theme the cells take the system's colours for windows and links.
+COLORREF TextColour()
+{
+    return HighContrastOn() ? GetSysColor(COLOR_WINDOWTEXT) : kTextColour;
+}
+
+COLORREF LinkColour()
+{
+    return HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkColour;
+}
 constexpr int kCellTextCapacity = 260;
-// Room between a cell's edge and its text, so that neither the grid nor the focus rectangle
-// around a link touches the letters.
-constexpr int kTextInset = 2;
+// Room between a cell's edge and its text (at 96 DPI), so that neither the grid nor the
+// focus rectangle around a link touches the letters.
+constexpr int kTextInset96 = 2;
+constexpr int kRowRoom96 = 4;
 
 int TextWidth(HDC dc, const wchar_t* text)
 {
@@ -42,9 +58,9 @@ bool StartsLeftToRight(const wchar_t* text)
     return false;
 }
 
-void DrawCellText(HDC dc, const wchar_t* text, RECT cell)
+void DrawCellText(HDC dc, const wchar_t* text, RECT cell, int inset)
 {
-    cell.left += kTextInset;
+    cell.left += inset;
     // A mirrored list reads its cells right to left, which would move the colon of a port
     // such as "FILE:" to the front; a text that starts left to right is embedded as such.
     wchar_t embedded[kCellTextCapacity + 2];
@@ -61,6 +77,8 @@ void DrawCellText(HDC dc, const wchar_t* text, RECT cell)
 
 const WndMessageEntry CListCtrlLink::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_SETFONT, CListCtrlLink, OnSetFont),
+    ON_WND_MESSAGE(WM_SYSCOLORCHANGE, CListCtrlLink, OnSysColorChange),
+    ON_WND_MESSAGE(WM_GETOBJECT, CListCtrlLink, OnGetObject),
     ON_WND_MESSAGE(WM_MOUSEMOVE, CListCtrlLink, OnMouseMove),
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CListCtrlLink, OnLButtonDown),
     ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CListCtrlLink, OnHeaderItemClick),
@@ -85,9 +103,92 @@ void CListCtrlLink::MeasureItem(MEASUREITEMSTRUCT* item)
     LOGFONTW font = {};
     HFONT hFont = GetFont();
     if (hFont != nullptr && GetObjectW(hFont, sizeof font, &font) != 0) {
+        // The character height and room above and below it, 4 pixels at 96 DPI.
         const LONG h = font.lfHeight;
-        item->itemHeight = static_cast<UINT>(h < 0 ? 4 - h : h + 4);
+        const LONG room = ScaleForDpi(kRowRoom96, CDialog::DpiOf(m_hWnd));
+        item->itemHeight = static_cast<UINT>(h < 0 ? room - h : h + room);
     }
+}
+
+COLORREF CListCtrlLink::BackgroundColour()
+{
+    return HighContrastOn() ? GetSysColor(COLOR_WINDOW) : RGB(255, 255, 255);
+}
+
+bool CListCtrlLink::OnSysColorChange(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
+    SetBkColor(BackgroundColour());
+    return true;
+}
+
+bool CListCtrlLink::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = AccessibleObject::Answer(m_hWnd, wParam, lParam);
+    return result != 0;
+}
+
+long CListCtrlLink::AccessibleChildCount() const
+{
+    return GetItemCount();
+}
+
+AccessibleDescription CListCtrlLink::DescribeAccessible(long child) const
+{
+    AccessibleDescription description;
+    if (child == CHILDID_SELF) {
+        description.role = ROLE_SYSTEM_LIST;
+        return description;
+    }
+    const int row = static_cast<int>(child - 1);
+    description.role = ROLE_SYSTEM_LISTITEM;
+    // The row as a sighted user reads it: printer, state, port.
+    for (int column = 0; column < 3; ++column) {
+        wchar_t text[kCellTextCapacity] = L"";
+        GetItemText(row, column, text, kCellTextCapacity);
+        if (text[0] != L'\0') {
+            description.name += description.name.empty() ? L"" : L", ";
+            description.name += text;
+        }
+    }
+    description.state = STATE_SYSTEM_FOCUSABLE;
+    if ((GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0) {
+        description.state |= STATE_SYSTEM_FOCUSED;
+    }
+    const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(row));
+    if (data != nullptr && data->bLink != 0) {
+        description.state |= STATE_SYSTEM_LINKED;
+    }
+    return description;
+}
+
+bool CListCtrlLink::LocateAccessible(long child, RECT* rect) const
+{
+    if (!GetSubItemRect(static_cast<int>(child - 1), 0, LVIR_BOUNDS, rect)) {
+        return false;
+    }
+    MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return true;
+}
+
+long CListCtrlLink::AccessibleChildAt(POINT screen) const
+{
+    ScreenToClient(m_hWnd, &screen);
+    const int row = HitTest(screen);
+    return row >= 0 ? row + 1 : 0;
+}
+
+bool CListCtrlLink::DoAccessibleDefaultAction(long child)
+{
+    if (child <= 0) {
+        return false;
+    }
+    const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(static_cast<int>(child - 1)));
+    if (data == nullptr || data->bLink == 0) {
+        return false;
+    }
+    ActivateLink(static_cast<int>(child - 1));
+    return true;
 }
 
 bool CListCtrlLink::OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -107,25 +208,29 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
     auto* data = reinterpret_cast<PrinterRowData*>(GetItemData(row));
     HDC dc = item->hDC;
     SelectObjectScope listFont(dc, GetFont());
+    const int inset = ScaleForDpi(kTextInset96, CDialog::DpiOf(m_hWnd));
+    BrushHandle background(CreateSolidBrush(BackgroundColour()));
+    ::SetBkColor(dc, BackgroundColour());
+    SetTextColor(dc, TextColour());
     const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int column = 0; column < columns; ++column) {
         RECT cell = {};
         GetSubItemRect(row, column, LVIR_BOUNDS, &cell);
-        FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc, &cell, background.Get());
         wchar_t text[kCellTextCapacity];
         GetItemText(row, column, text, kCellTextCapacity);
         const bool empty = IsRectEmpty(&cell) != FALSE;
         if (column >= 2) {
             // A cell narrower than its text stays empty rather than showing a part.
-            if (cell.right - cell.left - kTextInset >= TextWidth(dc, text)) {
-                DrawCellText(dc, text, cell);
+            if (cell.right - cell.left - inset >= TextWidth(dc, text)) {
+                DrawCellText(dc, text, cell, inset);
             }
         } else if (column == 1) {
             if (data != nullptr && data->rcLink.right > cell.left) {
                 data->rcLink.right = cell.left;
             }
             if (!empty) {
-                DrawCellText(dc, text, cell);
+                DrawCellText(dc, text, cell, inset);
             }
         } else {
             const bool link = data != nullptr && data->bLink != 0;
@@ -134,20 +239,20 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
                 GetObjectW(GetFont(), sizeof underlined, &underlined);
                 underlined.lfUnderline = TRUE;
                 FontHandle linkFont(CreateFontIndirectW(&underlined));
-                SetTextColor(dc, kLinkColour);
+                SetTextColor(dc, LinkColour());
                 {
                     SelectObjectScope selected(dc, linkFont.Get());
-                    DrawCellText(dc, text, cell);
+                    DrawCellText(dc, text, cell, inset);
                 }
-                SetTextColor(dc, kTextColour);
+                SetTextColor(dc, TextColour());
             } else if (!empty) {
-                DrawCellText(dc, text, cell);
+                DrawCellText(dc, text, cell, inset);
             }
             if (data != nullptr) {
                 SetRectEmpty(&data->rcLink);
                 if (!empty) {
                     data->rcLink = cell;
-                    const int width = kTextInset + TextWidth(dc, text) + kTextInset;
+                    const int width = inset + TextWidth(dc, text) + inset;
                     if (width < cell.right - cell.left) {
                         data->rcLink.right = cell.left + width;
                     }

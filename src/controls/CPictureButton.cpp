@@ -1,17 +1,18 @@
 #include "controls/CPictureButton.h"
 
-#include "framework/CWinApp.h"
+#include <algorithm>
+
+#include "controls/AccessibleObject.h"
+#include "controls/ScaledBitmap.h"
+#include "framework/CDialog.h"
+#include "framework/Dpi.h"
+#include "framework/HighContrast.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
 
 namespace {
 
 constexpr DWORD kHoverTimeMs = 1;
-
-HBITMAP LoadModuleBitmap(UINT id)
-{
-    return LoadBitmapW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id));
-}
 
 
 // Draws bitmap at (0, 0) of dc, unscaled and clipped to width x height, with the colour of
@@ -52,6 +53,8 @@ const WndMessageEntry CPictureButton::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_MOUSELEAVE, CPictureButton, OnMouseLeave),
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CPictureButton, OnLButtonDown),
     ON_WND_MESSAGE(WM_LBUTTONUP, CPictureButton, OnLButtonUp),
+    ON_WND_MESSAGE(WM_DPICHANGED_AFTERPARENT, CPictureButton, OnDpiChangedAfterParent),
+    ON_WND_MESSAGE(WM_GETOBJECT, CPictureButton, OnGetObject),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CPictureButton, CButton)
 
@@ -67,12 +70,49 @@ void CPictureButton::SetBitmaps(UINT normal, UINT pressed, UINT hover)
     m_nPressedId = pressed;
     m_nHoverId = hover;
     m_bImagesSet = 1;
-    m_currentBitmap.Reset(LoadModuleBitmap(normal));
-    BITMAP info = {};
-    if (m_currentBitmap && GetObjectW(m_currentBitmap.Get(), sizeof info, &info) != 0) {
+    FitToBitmap();
+}
+
+void CPictureButton::FitToBitmap()
+{
+    m_currentBitmap.Reset(LoadBitmapForDpi(m_nNormalId, CDialog::DpiOf(m_hWnd)));
+    const SIZE size = BitmapSize(m_currentBitmap.Get());
+    if (size.cx > 0) {
         // No z-order flag: the button also comes first among its siblings.
-        SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE);
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE);
     }
+}
+
+AccessibleDescription CPictureButton::DescribeAccessible(long) const
+{
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_PUSHBUTTON;
+    wchar_t text[128] = L"";
+    GetWindowTextW(m_hWnd, text, 128);
+    description.name = text;
+    return description;
+}
+
+bool CPictureButton::DoAccessibleDefaultAction(long)
+{
+    SendMessage(BM_CLICK);
+    return true;
+}
+
+bool CPictureButton::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = AccessibleObject::Answer(m_hWnd, wParam, lParam);
+    return result != 0;
+}
+
+bool CPictureButton::OnDpiChangedAfterParent(WPARAM, LPARAM, LRESULT&)
+{
+    // The dialog put the button at its place for the new DPI; its size is its picture's.
+    if (m_bImagesSet) {
+        FitToBitmap();
+        Invalidate(FALSE);
+    }
+    return true;
 }
 
 bool CPictureButton::OnMouseMove(WPARAM, LPARAM, LRESULT&)
@@ -153,9 +193,17 @@ void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
     if (!m_bImagesSet) {
         return;
     }
+    if (HighContrastOn()) {
+        // No picture of colour: a system button whose colours follow the theme.
+        m_nDrawnId = 0;
+        m_currentBitmap.Reset();
+        DrawPlainFace(*item);
+        DrawFocus(*item);
+        return;
+    }
     m_nDrawnId = ChooseBitmap();
     m_currentBitmap.Reset();
-    m_currentBitmap.Reset(LoadModuleBitmap(m_nDrawnId));
+    m_currentBitmap.Reset(LoadBitmapForDpi(m_nDrawnId, CDialog::DpiOf(m_hWnd)));
     if (m_currentBitmap) {
         // In a right-to-left dialog the button's context is mirrored; the picture keeps its
         // own orientation (a check mark stays a check mark), so it is drawn left to right
@@ -169,22 +217,63 @@ void CPictureButton::DrawItem(DRAWITEMSTRUCT* item)
     } else {
         DrawPlainFace(*item);
     }
+    DrawFocus(*item);
+}
+
+void CPictureButton::DrawFocus(const DRAWITEMSTRUCT& item) const
+{
+    if ((item.itemState & ODS_FOCUS) == 0 || (item.itemState & ODS_NOFOCUSRECT) != 0) {
+        return;
+    }
+    RECT focus = item.rcItem;
+    const int inset = ScaleForDpi(3, CDialog::DpiOf(m_hWnd));
+    InflateRect(&focus, -inset, -inset);
+    SetTextColor(item.hDC, RGB(0, 0, 0));
+    SetBkColor(item.hDC, RGB(255, 255, 255));
+    DrawFocusRect(item.hDC, &focus);
 }
 
 void CPictureButton::DrawPlainFace(const DRAWITEMSTRUCT& item) const
 {
     RECT face = item.rcItem;
-    UINT state = DFCS_BUTTONPUSH;
-    if (m_bClicked && m_bPressed) {
-        state |= DFCS_PUSHED;
-    }
-    if (m_bDisabled) {
-        state |= DFCS_INACTIVE;
-    }
-    DrawFrameControl(item.hDC, &face, DFC_BUTTON, state);
+    const UINT pushed = (m_bClicked && m_bPressed) ? DFCS_PUSHED : 0;
+    const UINT inactive = m_bDisabled ? DFCS_INACTIVE : 0;
     wchar_t text[128] = L"";
     GetWindowTextW(m_hWnd, text, 128);
+    SelectObjectScope font(item.hDC, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    RECT needed = face;
+    DrawTextW(item.hDC, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    const int room = ScaleForDpi(4, CDialog::DpiOf(m_hWnd));
+    DrawFrameControl(item.hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH | pushed | inactive);
+    if (m_plainGlyph != PlainGlyph::None &&
+        needed.right - needed.left > face.right - face.left - 2 * room) {
+        DrawGlyph(item.hDC, face);
+        return;
+    }
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     DrawTextW(item.hDC, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CPictureButton::DrawGlyph(HDC dc, RECT face) const
+{
+    // Lines in the button's text colour, a third of the face's size.
+    const UINT dpi = CDialog::DpiOf(m_hWnd);
+    PenHandle pen(CreatePen(PS_SOLID, ScaleForDpi(2, dpi),
+                            GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT)));
+    SelectObjectScope selected(dc, pen.Get());
+    const int cx = (face.left + face.right) / 2;
+    const int cy = (face.top + face.bottom) / 2;
+    const int arm = std::min(face.right - face.left, face.bottom - face.top) / 6;
+    if (m_plainGlyph == PlainGlyph::Close) {
+        MoveToEx(dc, cx - arm, cy - arm, nullptr);
+        LineTo(dc, cx + arm, cy + arm);
+        MoveToEx(dc, cx - arm, cy + arm, nullptr);
+        LineTo(dc, cx + arm, cy - arm);
+    } else {
+        const int dot = ScaleForDpi(1, dpi);
+        Rectangle(dc, cx - dot, cy - arm - 2 * dot, cx + dot, cy - arm);
+        MoveToEx(dc, cx, cy - arm / 3, nullptr);
+        LineTo(dc, cx, cy + arm);
+    }
 }

@@ -1,6 +1,7 @@
 #include "framework/CDialog.h"
 
 #include "framework/CWinApp.h"
+#include "framework/Dpi.h"
 #include "framework/UniqueResource.h"
 
 namespace {
@@ -22,6 +23,9 @@ const WndMessageEntry CDialog::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_INITDIALOG, CDialog, OnInitDialogMessage),
     ON_WND_COMMAND(IDOK, CDialog, OnOKCommand),
     ON_WND_COMMAND(IDCANCEL, CDialog, OnCancelCommand),
+    ON_WND_MESSAGE(WM_DPICHANGED, CDialog, OnDpiChangedMessage),
+    ON_WND_MESSAGE(WM_SYSCOLORCHANGE, CDialog, OnSysColorChange),
+    ON_WND_MESSAGE(WM_SETTINGCHANGE, CDialog, OnSettingChange),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CDialog, CWnd)
 
@@ -178,8 +182,16 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+UINT CDialog::DpiOf(HWND hWnd)
+{
+    const auto* dialog = dynamic_cast<const CDialog*>(FromHandle(GetAncestor(hWnd, GA_ROOT)));
+    return dialog != nullptr && dialog->Dpi() != 0 ? dialog->Dpi() : SystemDpiForWindow(hWnd);
+}
+
 bool CDialog::OnInitDialogMessage(WPARAM, LPARAM, LRESULT& result)
 {
+    // Before the class moves or resizes anything: the template's own layout.
+    m_dpiLayout.Record(m_hWnd);
     result = OnInitDialog();
     return true;
 }
@@ -194,4 +206,48 @@ bool CDialog::OnCancelCommand(WPARAM, LPARAM, LRESULT&)
 {
     OnCancel();
     return true;
+}
+
+bool CDialog::OnDpiChangedMessage(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // Both halves carry the same value for a window; the vertical one is the font's.
+    m_dpiLayout.Apply(m_hWnd, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+    OnDpiChanged();
+    result = 0;
+    return true;
+}
+
+bool CDialog::OnSysColorChange(WPARAM, LPARAM, LRESULT&)
+{
+    ColoursChanged();
+    return false;
+}
+
+bool CDialog::OnSettingChange(WPARAM wParam, LPARAM, LRESULT&)
+{
+    if (wParam == SPI_SETHIGHCONTRAST) {
+        ColoursChanged();
+    }
+    return false;
+}
+
+void CDialog::ColoursChanged()
+{
+    // Only top-level windows hear of it from the system; controls learn it from their parent.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+    }
+    OnColoursChanged();
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void CDialog::SetTabOrder(std::initializer_list<int> controls) const
+{
+    HWND previous = HWND_TOP;
+    for (int id : controls) {
+        HWND control = GetDlgItem(id);
+        ::SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    }
 }

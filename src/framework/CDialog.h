@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "framework/CWnd.h"
+#include "framework/DialogDpiLayout.h"
 
 // Data exchange between a dialog and its member objects: DoDataExchange runs with
 // saveAndValidate false during OnInitDialog and true in OnOK (UpdateData).
@@ -34,6 +37,13 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // The dialog is shown after WM_INITDIALOG unless m_bShowWhenRun was cleared (a dialog that
 // stays hidden, such as a host window). Create makes the dialog modeless instead; the owner
 // calls DestroyWindow (or lets the object go) to end it.
+//
+// Display scaling: the template lays the dialog out for the DPI of its monitor. On
+// WM_DPICHANGED the dialog lays itself out again from the template for the new DPI (places,
+// sizes, font) and then calls OnDpiChanged, where a derived dialog sizes what it draws itself.
+//
+// Colours: when the system's colours or its high-contrast theme change, the dialog passes
+// the news on to its controls, calls OnColoursChanged and draws itself again.
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, HWND parent = nullptr)
@@ -49,6 +59,13 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    // The DPI the dialog is laid out for, and its font at that DPI.
+    UINT Dpi() const { return m_dpiLayout.Dpi(); }
+    HFONT DialogFont() const { return m_dpiLayout.Font(); }
+    // The DPI of the dialog that holds `hWnd` (or is it); for a window outside every dialog
+    // of ours, the system's DPI for that window.
+    static UINT DpiOf(HWND hWnd);
+
     static const WndMessageMap kMessageMap;
 
 protected:
@@ -59,6 +76,16 @@ protected:
     // Data exchange from the controls, then the end of the run with IDOK.
     virtual void OnOK();
     virtual void OnCancel();
+    // After the dialog took a new DPI: the template's part is done, the rest is the class's.
+    virtual void OnDpiChanged() {}
+    // After the system's colours or the high-contrast theme changed, before the dialog draws
+    // itself again.
+    virtual void OnColoursChanged() {}
+    // The window size the template gives at the current DPI.
+    SIZE TemplateWindowSize() const { return m_dpiLayout.TemplateWindowSize(m_hWnd); }
+    // Puts the controls first in the dialog's order, in the order given: Tab and the first
+    // focus follow it.
+    void SetTabOrder(std::initializer_list<int> controls) const;
 
     bool m_bShowWhenRun = true;
 
@@ -69,6 +96,10 @@ private:
     bool OnInitDialogMessage(WPARAM, LPARAM, LRESULT& result);
     bool OnOKCommand(WPARAM, LPARAM, LRESULT&);
     bool OnCancelCommand(WPARAM, LPARAM, LRESULT&);
+    bool OnDpiChangedMessage(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnSysColorChange(WPARAM, LPARAM, LRESULT&);
+    bool OnSettingChange(WPARAM wParam, LPARAM, LRESULT&);
+    void ColoursChanged();
 
     static const WndMessageEntry kMessageEntries[];
     UINT m_templateId;
@@ -76,4 +107,5 @@ private:
     bool m_bModal = false;
     bool m_bEndModal = false;
     int m_nModalResult = -1;
+    DialogDpiLayout m_dpiLayout;
 };

@@ -33,6 +33,7 @@ struct MenuTraits {
 using BitmapHandle = UniqueResource<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using BrushHandle = UniqueResource<HBRUSH, GdiObjectTraits<HBRUSH>>;
 using FontHandle = UniqueResource<HFONT, GdiObjectTraits<HFONT>>;
+using PenHandle = UniqueResource<HPEN, GdiObjectTraits<HPEN>>;
 using MemoryDC = UniqueResource<HDC, MemoryDcTraits>;
 using IconHandle = UniqueResource<HICON, IconTraits>;
 using MenuHandle = UniqueResource<HMENU, MenuTraits>;

@@ -6,6 +6,7 @@
 
 #include "controls/BitmapSurface.h"
 #include "framework/CWinApp.h"
+#include "framework/Dpi.h"
 #include "monitor/PrinterListRefresh.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr wchar_t HIDE_ARGUMENT[] = L"-GS1941";
 constexpr int TITLE_CAPACITY = 260;
 constexpr DWORD CLOSE_POLL_MS = 50;
-
-struct ListColumn {
-    UINT title;
-    int width;
-};
-const ListColumn kColumns[] = {{IDS_COLUMN_0, 155}, {IDS_COLUMN_1, 170}, {IDS_COLUMN_2, 95}};
 
 // Runs the messages that other threads and programs send to this thread (which would
 // otherwise wait for us) for up to timeoutMs; posted messages stay queued.
@@ -118,8 +113,9 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
     LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
     SetWindowText(title);
 
-    HICON trayIcon = LoadIconW(g_hLanguageModule, MAKEINTRESOURCEW(IDI_TRAY_NORMAL));
-    if (!m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, title, trayIcon, IDR_TRAY_MENU)) {
+    m_trayIcon.Reset(LoadIconForDpi(g_hLanguageModule, IDI_TRAY_NORMAL, true,
+                                    SystemDpiForWindow(nullptr)));
+    if (!m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, title, m_trayIcon.Get(), IDR_TRAY_MENU)) {
         result = -1;
         return true;
     }
@@ -162,8 +158,7 @@ bool CStatusMonitorDlg::StartWorker()
 BOOL CStatusMonitorDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetWindowIcons();
     m_hCtlBrush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 
     m_hideButton.SetBitmaps(IDB_HIDE_BUTTON_NORMAL, IDB_HIDE_BUTTON_PRESSED,
@@ -172,13 +167,13 @@ BOOL CStatusMonitorDlg::OnInitDialog()
                              IDB_ABOUT_BUTTON_HOVER);
     m_hideButton2.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
                              IDB_CLOSE_BUTTON_PRESSED_HOVER);
+    m_aboutButton.SetPlainGlyph(CPictureButton::PlainGlyph::Info);
+    m_hideButton2.SetPlainGlyph(CPictureButton::PlainGlyph::Close);
+    // The buttons went first in the order with their pictures: the list leads again.
+    SetTabOrder({IDC_PRINTER_LIST, IDC_HIDE_BUTTON, IDC_ABOUT_BUTTON, IDC_HIDE_BUTTON_2});
 
-    for (int i = 0; i < 3; ++i) {
-        wchar_t title[TITLE_CAPACITY];
-        LoadModuleString(kColumns[i].title, title, TITLE_CAPACITY);
-        m_list.InsertColumn(i, title, LVCFMT_LEFT, kColumns[i].width);
-    }
-    m_list.SetBkColor(RGB(255, 255, 255));
+    InsertListColumns();
+    m_list.SetBkColor(CListCtrlLink::BackgroundColour());
 
     wchar_t title[TITLE_CAPACITY];
     LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
@@ -195,10 +190,12 @@ BOOL CStatusMonitorDlg::OnInitDialog()
 
 BOOL CStatusMonitorDlg::PreTranslateMessage(MSG* msg)
 {
-    // No key may end or close the host window.
+    // No key may end or close the host window. Space still presses the focused picture
+    // button, which gives only that button's command.
     if (msg->message == WM_KEYDOWN &&
         (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_SPACE)) {
-        return TRUE;
+        const bool onButton = dynamic_cast<CPictureButton*>(CWnd::FromHandle(msg->hwnd)) != nullptr;
+        return msg->wParam == VK_SPACE && onButton ? CDialog::PreTranslateMessage(msg) : TRUE;
     }
     return CDialog::PreTranslateMessage(msg);
 }
@@ -213,9 +210,11 @@ bool CStatusMonitorDlg::OnPaint(WPARAM, LPARAM, LRESULT& result)
     SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
     GetClientRect(&client);
-    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
+    const int width = SystemMetricForDpi(SM_CXICON, Dpi());
+    const int height = SystemMetricForDpi(SM_CYICON, Dpi());
+    const int x = (client.right - width + 1) / 2;
+    const int y = (client.bottom - height + 1) / 2;
+    DrawIconEx(dc, x, y, m_bigIcon ? m_bigIcon.Get() : m_hIcon, width, height, 0, nullptr, DI_NORMAL);
     EndPaint(m_hWnd, &paint);
     result = 0;
     return true;

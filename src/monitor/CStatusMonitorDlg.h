@@ -9,6 +9,7 @@
 #include "controls/CMsgDlg.h"
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
+#include "framework/GdiHandles.h"
 #include "product/MonitorExitSignal.h"
 #include "query/CThreadQueryStatus.h"
 #include "tray/CSystemTray.h"
@@ -78,8 +79,13 @@ protected:
     const WndMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    void OnDpiChanged() override;
 
 private:
+    // Display scaling (MonitorLayout.cpp)
+    void InsertListColumns();
+    void SetWindowIcons();
+
     // Lifecycle (CStatusMonitorDlg.cpp)
     bool OnCreate(WPARAM, LPARAM, LRESULT& result);
     bool OnPaint(WPARAM, LPARAM, LRESULT& result);
@@ -139,4 +145,10 @@ private:
     bool m_bShownBefore = false;
     bool m_bShowPending = false;
     const MonitorExitSignal m_exitSignal = MonitorExitSignal::ForMonitor();
+    // The window's icons at the system's sizes for its DPI.
+    IconHandle m_bigIcon;
+    IconHandle m_smallIcon;
+    // The notification-area icon given at creation: the tray icon refers to it until it
+    // sets another image.
+    IconHandle m_trayIcon;
 };

@@ -43,7 +43,11 @@
 #define ID_TRAY_DEVICE_INFO 32775
 #define ID_TRAY_STATUS_DIALOG 32776
 
-// Bitmaps
+// Bitmaps. Each is held once per display scale: under its identifier below for 100 % and
+// under SCALED_BITMAP_ID(id, step) for 125, 150, 175 and 200 % (steps 1 to 4).
+#define SCALED_BITMAP_STEP 10000
+#define SCALED_BITMAP_STEPS 5
+#define SCALED_BITMAP_ID(id, step) ((id) + SCALED_BITMAP_STEP * (step))
 #define IDB_MONITOR_BACKGROUND 131
 #define IDB_DIALOG_BACKGROUND 139
 #define IDB_HIDE_BUTTON_NORMAL 152

@@ -2,9 +2,11 @@
 
 #include <cwchar>
 
+#include "controls/ScaledBitmap.h"
 #include "framework/BoundedCopy.h"
-#include "framework/CWinApp.h"
 #include "framework/ClientDC.h"
+#include "framework/Dpi.h"
+#include "framework/HighContrast.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
 #include "product/LanguageModule.h"
@@ -19,6 +21,8 @@ constexpr UINT_PTR REFRESH_TIMER = 1;
 constexpr UINT REFRESH_PERIOD_MS = 1000;
 // Longer than any text the window composes from a value and its strings.
 constexpr int TEXT_CAPACITY = 320;
+// The size of the state mark drawn under a high-contrast theme, at 96 DPI (the pictures' size).
+constexpr int kStateShape96 = 48;
 // Rows that are shown only while the printer warns about its paper tray.
 const int kTrayRow[] = {IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE};
 
@@ -47,25 +51,22 @@ void AppendNumber(wchar_t (&text)[TEXT_CAPACITY], const wchar_t* format, int val
     BoundedAppend(text, number);
 }
 
-// Draws a module bitmap into dest with the colour of its top-left pixel left out, so the
-// background shows around its shape. Only the leading `shownWidth` pixels of dest are drawn
-// (the gauge's bar); the bitmap is stretched to dest's full size.
-void DrawKeyedBitmap(HDC dc, UINT id, const RECT& dest, int shownWidth)
+// Draws a bitmap into dest with the colour of its top-left pixel left out, so the background
+// shows around its shape. Only the leading `shownWidth` pixels of dest are drawn (the gauge's
+// bar); the bitmap is stretched to dest's full size.
+void DrawKeyedBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, int shownWidth)
 {
-    BitmapHandle bitmap(static_cast<HBITMAP>(
-        LoadImageW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
     const int width = dest.right - dest.left;
     const int height = dest.bottom - dest.top;
-    if (!bitmap || width <= 0 || height <= 0 || shownWidth <= 0) {
+    if (bitmap == nullptr || width <= 0 || height <= 0 || shownWidth <= 0) {
         return;
     }
-    BITMAP info = {};
-    GetObjectW(bitmap.Get(), sizeof info, &info);
+    const SIZE info = BitmapSize(bitmap);
     MemoryDC memory(CreateCompatibleDC(dc));
     if (!memory) {
         return;
     }
-    SelectObjectScope selected(memory.Get(), bitmap.Get());
+    SelectObjectScope selected(memory.Get(), bitmap);
     const COLORREF key = GetPixel(memory.Get(), 0, 0);
     // A right-to-left window mirrors its drawing; the pictures keep their own orientation
     // (a check mark must not turn round), only their place follows the layout.
@@ -75,19 +76,7 @@ void DrawKeyedBitmap(HDC dc, UINT id, const RECT& dest, int shownWidth)
         SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
     }
     TransparentBlt(dc, dest.left, dest.top, shownWidth, height, memory.Get(), 0, 0,
-                   MulDiv(info.bmWidth, shownWidth, width), info.bmHeight, key);
-}
-
-SIZE BitmapSize(UINT id)
-{
-    SIZE size = {0, 0};
-    BitmapHandle bitmap(static_cast<HBITMAP>(
-        LoadImageW(CWinApp::ResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
-    BITMAP info = {};
-    if (bitmap && GetObjectW(bitmap.Get(), sizeof info, &info) != 0) {
-        size = {info.bmWidth, info.bmHeight};
-    }
-    return size;
+                   MulDiv(info.cx, shownWidth, width), info.cy, key);
 }
 
 }  // namespace
@@ -119,6 +108,8 @@ void CShowDlg::DoDataExchange(CDataExchange* dx)
 {
     DDX_Control(dx, IDC_SD_CLOSE, m_closeButton);
     DDX_Control(dx, IDC_SD_CLOSE_2, m_closeButtonTop);
+    DDX_Control(dx, IDC_SD_STATE_PICTURE, m_statePicture);
+    DDX_Control(dx, IDC_SD_TONER_GAUGE, m_tonerGauge);
 }
 
 BOOL CShowDlg::OnInitDialog()
@@ -137,8 +128,13 @@ BOOL CShowDlg::OnInitDialog()
                              IDB_MESSAGE_CLOSE_BUTTON_PRESSED_HOVER);
     m_closeButtonTop.SetBitmaps(IDB_CLOSE_BUTTON_NORMAL, IDB_CLOSE_BUTTON_PRESSED_HOVER,
                                 IDB_CLOSE_BUTTON_PRESSED_HOVER);
+    m_closeButtonTop.SetPlainGlyph(CPictureButton::PlainGlyph::Close);
+    // Tab in reading order: the upper close button, the check box, the lower close button.
+    SetTabOrder({IDC_SD_CLOSE_2, IDC_SD_DONT_SHOW_AGAIN, IDC_SD_CLOSE});
     MakeBackgroundBrush();
     MakeStatusFont();
+    m_statePicture.SetDescriber([this] { return DescribeStatePicture(); });
+    m_tonerGauge.SetDescriber([this] { return DescribeTonerGauge(); });
     Refresh();
     SetTimer(m_hWnd, REFRESH_TIMER, REFRESH_PERIOD_MS, nullptr);
     return TRUE;
@@ -146,17 +142,18 @@ BOOL CShowDlg::OnInitDialog()
 
 void CShowDlg::MakeBackgroundBrush()
 {
+    if (HighContrastOn()) {
+        m_background.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+        return;
+    }
     RECT client;
     GetClientRect(&client);
-    BitmapHandle source(static_cast<HBITMAP>(LoadImageW(CWinApp::ResourceHandle(),
-                                                        MAKEINTRESOURCEW(IDB_STATUS_DIALOG_BACKGROUND),
-                                                        IMAGE_BITMAP, 0, 0, 0)));
+    BitmapHandle source(LoadBitmapForDpi(IDB_STATUS_DIALOG_BACKGROUND, Dpi()));
     ClientDC screen(m_hWnd);
     if (!source || !screen) {
         return;
     }
-    BITMAP info = {};
-    GetObjectW(source.Get(), sizeof info, &info);
+    const SIZE info = BitmapSize(source.Get());
     BitmapHandle stretched(CreateCompatibleBitmap(screen.Get(), client.right, client.bottom));
     MemoryDC from(CreateCompatibleDC(screen.Get()));
     MemoryDC to(CreateCompatibleDC(screen.Get()));
@@ -167,8 +164,8 @@ void CShowDlg::MakeBackgroundBrush()
         SelectObjectScope fromSelected(from.Get(), source.Get());
         SelectObjectScope toSelected(to.Get(), stretched.Get());
         SetStretchBltMode(to.Get(), HALFTONE);
-        StretchBlt(to.Get(), 0, 0, client.right, client.bottom, from.Get(), 0, 0, info.bmWidth,
-                   info.bmHeight, SRCCOPY);
+        StretchBlt(to.Get(), 0, 0, client.right, client.bottom, from.Get(), 0, 0, info.cx,
+                   info.cy, SRCCOPY);
     }
     // The brush keeps its own copy of the pattern.
     m_background.Reset(CreatePatternBrush(stretched.Get()));
@@ -188,7 +185,7 @@ void CShowDlg::KeepCheckMarkUnmirrored() const
 void CShowDlg::MakeStatusFont()
 {
     LOGFONTW font = {};
-    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    HFONT dialogFont = DialogFont();
     if (dialogFont == nullptr || GetObjectW(dialogFont, sizeof font, &font) == 0) {
         return;
     }
@@ -320,28 +317,130 @@ void CShowDlg::FillBackground(HDC dc, HWND child, const RECT& rect) const
     FillRect(dc, &rect, m_background.Get());
 }
 
+AccessibleDescription CShowDlg::DescribeStatePicture() const
+{
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_GRAPHIC;
+    description.name = m_model.szStatusText;
+    return description;
+}
+
+AccessibleDescription CShowDlg::DescribeTonerGauge() const
+{
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_PROGRESSBAR;
+    wchar_t text[TEXT_CAPACITY] = L"";
+    ::GetDlgItemTextW(m_hWnd, IDC_SD_TONER_LABEL, text, TEXT_CAPACITY);
+    description.name = text;
+    if (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low) {
+        wchar_t value[32];
+        swprintf(value, 32, L"%d %%", m_model.tonerPercent);
+        description.value = value;
+    } else {
+        ::GetDlgItemTextW(m_hWnd, IDC_SD_TONER_VALUE, text, TEXT_CAPACITY);
+        description.value = text;
+    }
+    return description;
+}
+
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
 {
-    const UINT picture = StatePicture(m_model.state);
-    const SIZE size = BitmapSize(picture);
-    // Unscaled, at the control's top leading corner.
+    if (HighContrastOn()) {
+        DrawStateShape(item);
+        return;
+    }
+    BitmapHandle picture(LoadBitmapForDpi(StatePicture(m_model.state), Dpi()));
+    const SIZE size = BitmapSize(picture.Get());
+    // At its own size for the DPI, at the control's top leading corner.
     const RECT dest = {item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx,
                        item.rcItem.top + size.cy};
-    DrawKeyedBitmap(item.hDC, picture, dest, size.cx);
+    DrawKeyedBitmap(item.hDC, picture.Get(), dest, size.cx);
+}
+
+void CShowDlg::DrawStateShape(const DRAWITEMSTRUCT& item) const
+{
+    // The state's mark alone, in the theme's text colour: a ring with a check (ready), a
+    // triangle with a bar (warning), a ring with a cross (error), a ring with a dash (offline).
+    const int size = ScaleForDpi(kStateShape96, Dpi());
+    const int line = ScaleForDpi(3, Dpi());
+    const RECT& area = item.rcItem;
+    const int l = area.left + line;
+    const int t = area.top + line;
+    const int r = area.left + size - line;
+    const int b = area.top + size - line;
+    const int cx = (l + r) / 2;
+    const int cy = (t + b) / 2;
+    const int arm = (r - l) / 4;
+    PenHandle pen(CreatePen(PS_SOLID, line, GetSysColor(COLOR_BTNTEXT)));
+    SelectObjectScope penSelected(item.hDC, pen.Get());
+    SelectObjectScope brushSelected(item.hDC, GetStockObject(NULL_BRUSH));
+    switch (m_model.state) {
+    case PrinterState::Warning: {
+        const POINT triangle[] = {{cx, t}, {r, b}, {l, b}};
+        Polygon(item.hDC, triangle, 3);
+        MoveToEx(item.hDC, cx, t + (b - t) / 3, nullptr);
+        LineTo(item.hDC, cx, b - (b - t) / 4);
+        break;
+    }
+    case PrinterState::Ready:
+        Ellipse(item.hDC, l, t, r, b);
+        MoveToEx(item.hDC, cx - arm, cy, nullptr);
+        LineTo(item.hDC, cx - arm / 3, cy + arm * 2 / 3);
+        LineTo(item.hDC, cx + arm, cy - arm * 2 / 3);
+        break;
+    case PrinterState::Error:
+        Ellipse(item.hDC, l, t, r, b);
+        MoveToEx(item.hDC, cx - arm, cy - arm, nullptr);
+        LineTo(item.hDC, cx + arm, cy + arm);
+        MoveToEx(item.hDC, cx - arm, cy + arm, nullptr);
+        LineTo(item.hDC, cx + arm, cy - arm);
+        break;
+    case PrinterState::Offline:
+        Ellipse(item.hDC, l, t, r, b);
+        MoveToEx(item.hDC, cx - arm, cy, nullptr);
+        LineTo(item.hDC, cx + arm, cy);
+        break;
+    }
 }
 
 void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
 {
     const RECT& rect = item.rcItem;
-    DrawKeyedBitmap(item.hDC, IDB_TONER_GAUGE_TRACK, rect, rect.right - rect.left);
+    if (HighContrastOn()) {
+        // The theme's window and highlight colours: an outlined track, filled to the level.
+        FillRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOW));
+        FrameRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOWTEXT));
+        if (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low) {
+            RECT bar = rect;
+            InflateRect(&bar, -ScaleForDpi(2, Dpi()), -ScaleForDpi(2, Dpi()));
+            bar.right = bar.left + MulDiv(bar.right - bar.left, m_model.tonerPercent, 100);
+            FillRect(item.hDC, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+        }
+        return;
+    }
+    BitmapHandle track(LoadBitmapForDpi(IDB_TONER_GAUGE_TRACK, Dpi()));
+    DrawKeyedBitmap(item.hDC, track.Get(), rect, rect.right - rect.left);
     if (m_model.tonerLook != TonerLook::Normal && m_model.tonerLook != TonerLook::Low) {
         return;
     }
     const int filled = MulDiv(rect.right - rect.left, m_model.tonerPercent, 100);
-    DrawKeyedBitmap(item.hDC,
-                    m_model.tonerLook == TonerLook::Low ? IDB_TONER_GAUGE_LOW
-                                                        : IDB_TONER_GAUGE_NORMAL,
-                    rect, filled);
+    BitmapHandle bar(LoadBitmapForDpi(
+        m_model.tonerLook == TonerLook::Low ? IDB_TONER_GAUGE_LOW : IDB_TONER_GAUGE_NORMAL, Dpi()));
+    DrawKeyedBitmap(item.hDC, bar.Get(), rect, filled);
+}
+
+void CShowDlg::OnColoursChanged()
+{
+    // Under a high-contrast theme the background is the theme's colour, not the picture.
+    MakeBackgroundBrush();
+}
+
+void CShowDlg::OnDpiChanged()
+{
+    // The background follows the new client size, the status text the new dialog font.
+    MakeBackgroundBrush();
+    MakeStatusFont();
+    Invalidate();
 }
 
 bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
@@ -402,7 +501,7 @@ bool CShowDlg::OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, HighContrastOn() ? GetSysColor(COLOR_BTNTEXT) : RGB(0, 0, 0));
     AlignBackground(dc, reinterpret_cast<HWND>(lParam));
     result = reinterpret_cast<LRESULT>(m_background.Get());
     return true;

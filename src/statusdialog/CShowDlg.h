@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls/CDescribedControl.h"
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
@@ -25,6 +26,8 @@ protected:
     const WndMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    void OnDpiChanged() override;
+    void OnColoursChanged() override;
 
 private:
     // Reads the status file afresh and shows what it holds; a window that already shows it
@@ -33,6 +36,7 @@ private:
     void ShowTexts();
     void SetValueText(int id, const wchar_t* text) const;
     void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
+    void DrawStateShape(const DRAWITEMSTRUCT& item) const;
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
     // Lines the background brush up with the dialog for drawing in a child's context, so
     // that texts and pictures sit on the same picture as the dialog around them.
@@ -41,6 +45,9 @@ private:
     void MakeBackgroundBrush();
     void MakeStatusFont();
     void KeepCheckMarkUnmirrored() const;
+    // What a screen reader hears of the two pictures the window draws.
+    AccessibleDescription DescribeStatePicture() const;
+    AccessibleDescription DescribeTonerGauge() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
@@ -61,6 +68,8 @@ private:
     bool m_bRightToLeft = false;
     CPictureButton m_closeButton;
     CPictureButton m_closeButtonTop;
+    CDescribedControl m_statePicture;
+    CDescribedControl m_tonerGauge;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.

@@ -2,6 +2,7 @@
 
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
+#include "framework/Dpi.h"
 #include "product/LanguageModule.h"
 #include "product/resource_ids.h"
 
@@ -74,9 +75,10 @@ int CSystemTray::CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HI
 
 int CSystemTray::SetTrayIconImage(UINT iconResourceId)
 {
-    IconHandle image(static_cast<HICON>(LoadImageW(CWinApp::ResourceHandle(),
-                                                   MAKEINTRESOURCEW(iconResourceId), IMAGE_ICON,
-                                                   0, 0, LR_DEFAULTCOLOR)));
+    // The notification area shows small icons at the system's DPI: the icon's image made
+    // for that size, not a larger one shrunk.
+    IconHandle image(LoadIconForDpi(CWinApp::ResourceHandle(), iconResourceId, true,
+                                    SystemDpiForWindow(nullptr)));
     if (!image || !m_bEnabled) {
         return 0;
     }

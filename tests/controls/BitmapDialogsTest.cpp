@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/CAboutDlg.h"
 #include "controls/CMsgDlg.h"
+#include "fixtures/DialogTextFit.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TestModule.h"
 #include "fixtures/WindowPump.h"
@@ -177,6 +179,38 @@ TEST_F(BitmapDialogsTest, MissingTemplateFailsTheRunAtOnce)
     wchar_t deviceText[DEVICE_TEXT_CAPACITY] = L"";
     CMsgDlg message(deviceText);
     EXPECT_EQ(message.DoModal(), -1);
+}
+
+TEST(BitmapDialogsScaleTest, RoundButtonsShowTheBackgroundAroundTheirShapeAtEveryScale)
+{
+    // The corners of the round close button are its picture's key colour: on the screen they
+    // must show the background, as the pixel beside the button on the same row does (the
+    // background changes from top to bottom only), while the face shows the picture.
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    ASSERT_NE(module.Get(), nullptr);
+    std::vector<std::string> wrong;
+    OnceShown<CAboutDlg> about([&](HWND hWnd) {
+        for (UINT dpi : kCheckedDpis) {
+            ChangeDpi(hWnd, dpi);
+            RECT button = {};
+            GetWindowRect(GetDlgItem(hWnd, IDC_ABOUT_CLOSE), &button);
+            MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&button), 2);
+            HDC dc = GetDC(hWnd);
+            // A low corner: near the top the background has the key colour itself.
+            const int y = button.bottom - 2;
+            const COLORREF corner = GetPixel(dc, button.left + 1, y);
+            const COLORREF beside = GetPixel(dc, button.left - 2, y);
+            const COLORREF face = GetPixel(dc, (button.left + button.right) / 2, y - 2);
+            ReleaseDC(hWnd, dc);
+            if (corner != beside || face == beside) {
+                wrong.push_back("at " + std::to_string(dpi) + " dpi: corner " +
+                                std::to_string(corner) + ", beside " + std::to_string(beside) +
+                                ", face " + std::to_string(face));
+            }
+        }
+    });
+    EXPECT_EQ(about.DoModal(), IDOK);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
 
 }  // namespace

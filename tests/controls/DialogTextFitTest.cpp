@@ -1,5 +1,7 @@
-// Every text of the about and message dialogs fits its control in every language module: a
-// text that needs more lines than its control has is cut off without any error.
+// Every text of the about and message dialogs fits its control in every language module, at
+// 100, 150 and 200 % (each reached by a DPI change), no control overlaps another or leaves
+// the window, and every picture button has its picture's size for the DPI: a text that
+// needs more lines than its control has is cut off without any error.
 
 #include <windows.h>
 
@@ -44,6 +46,20 @@ TEST(DialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
         EXPECT_EQ(message.DoModal(), IDOK);
         EXPECT_TRUE(message.cutOff.empty()) << Narrow(message.cutOff);
     }
+}
+
+// Run by tests/fixtures/layout-at-dpi.sh: the prefix really gives the windows its DPI.
+TEST(DisplayScaleTest, WindowsAreMadeAtThePrefixsDpi)
+{
+    wchar_t expected[16] = L"";
+    if (GetEnvironmentVariableW(L"VQ_EXPECTED_DPI", expected, 16) == 0) {
+        GTEST_SKIP() << "only in a prefix of its own display scale";
+    }
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    UINT dpi = 0;
+    OnceShown<CAboutDlg> about([&](HWND hWnd) { dpi = CDialog::DpiOf(hWnd); });
+    EXPECT_EQ(about.DoModal(), IDOK);
+    EXPECT_EQ(dpi, static_cast<UINT>(_wtoi(expected)));
 }
 
 }  // namespace

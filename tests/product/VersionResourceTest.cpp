@@ -1,7 +1,7 @@
 // Every file that a user gets carries the product's version resource, with the version that
 // the about dialog shows, and each language module says its own language there. The programs
-// carry their manifest: common controls 6, no elevation, and nothing that changes the system
-// version they read or the way they are scaled.
+// carry their manifest: common controls 6, no elevation, nothing that changes the system
+// version they read, and the programs with windows scale them themselves.
 
 #include <windows.h>
 
@@ -122,9 +122,29 @@ TEST(VersionResourceTest, ProgramsCarryTheirManifest)
                   std::string::npos);
         EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
         EXPECT_NE(manifest.find("version=\"" PRODUCT_VERSION_TEXT "\""), std::string::npos);
-        // A supported-OS list would change the system version the worker reads at start, and
-        // DPI awareness would leave the fixed-size bitmaps unscaled.
+        // A supported-OS list would change the system version the worker reads at start.
         EXPECT_EQ(manifest.find("supportedOS"), std::string::npos);
-        EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
+    }
+}
+
+TEST(VersionResourceTest, ProgramsWithWindowsArePerMonitorAwareWithTheSystemAwareFallback)
+{
+    // Without it the system stretches the windows as pictures, and every text and picture
+    // is blurred on a scaled monitor. Systems before Windows 10 read only the first value.
+    const struct {
+        const wchar_t* program;
+        bool windows;
+    } kCases[] = {{L"vq7100sm.exe", true}, {L"vq7100sd.exe", true}, {L"vq7100probe.exe", false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.program, c.program + wcslen(c.program)));
+        const std::string manifest = Manifest(DistPath(c.program));
+        const bool v2 = manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                                      "WindowsSettings\">PerMonitorV2</dpiAwareness>") !=
+                        std::string::npos;
+        const bool fallback = manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/"
+                                            "2005/WindowsSettings\">true</dpiAware>") !=
+                              std::string::npos;
+        EXPECT_EQ(v2, c.windows);
+        EXPECT_EQ(fallback, c.windows);
     }
 }

@@ -54,6 +54,11 @@ std::wstring ScreenshotModuleFile()
     return module.empty() ? L"vq7100smenus.dll" : module;
 }
 
+bool ScreenshotsInHighContrast()
+{
+    return !Environment(L"VQ_SCREENSHOT_HIGH_CONTRAST").empty();
+}
+
 bool ScreenshotModuleIsRightToLeft()
 {
     CDialog probe(IDD_ABOUT);
@@ -80,6 +85,9 @@ void SaveScreenshot(const wchar_t* scene, const RECT& rect)
     }
     std::wstring module = ScreenshotModuleFile();
     module = module.substr(0, module.find(L'.'));
+    if (ScreenshotsInHighContrast()) {
+        module += L"-hc";
+    }
     WriteBitmapFile(folder + L"\\" + scene + L"-" + module + L".bmp", memory.Get(), picture.Get(),
                     width, height);
 }

@@ -13,6 +13,9 @@
 std::wstring ScreenshotModuleFile();
 // True when the module lays its dialogs out right to left.
 bool ScreenshotModuleIsRightToLeft();
+// True when VQ_SCREENSHOT_HIGH_CONTRAST is set: the scenes are drawn under a high-contrast
+// theme and their files end in "-hc".
+bool ScreenshotsInHighContrast();
 // Saves the screen's content over the rectangle (screen coordinates), after letting the
 // window system catch up; does nothing without VQ_SCREENSHOT_DIR.
 void SaveScreenshot(const wchar_t* scene, const RECT& screenRect);

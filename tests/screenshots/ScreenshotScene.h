@@ -9,8 +9,7 @@
 
 #include "Screenshot.h"
 #include "fixtures/LoadedLanguageModule.h"
-
-constexpr UINT WM_TAKE_PICTURE = WM_APP + 1;
+#include "fixtures/OnceShown.h"
 
 class ScreenshotTest : public ::testing::Test {
 protected:
@@ -20,32 +19,18 @@ protected:
 
 // A dialog that saves its picture once it is on the screen, then ends.
 template <typename Dialog>
-class Pictured : public Dialog {
+class Pictured : public OnceShown<Dialog> {
 public:
     template <typename... Args>
-    explicit Pictured(const wchar_t* scene, Args... args) : Dialog(args...), m_scene(scene)
+    explicit Pictured(const wchar_t* scene, Args... args)
+        : OnceShown<Dialog>(
+              [scene](HWND hWnd) {
+                  RedrawWindow(hWnd, nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN |
+                                   RDW_FRAME);
+                  SaveWindowScreenshot(scene, hWnd);
+              },
+              args...)
     {
     }
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = Dialog::OnInitDialog();
-        ::PostMessageW(this->m_hWnd, WM_TAKE_PICTURE, 0, 0);
-        return result;
-    }
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != WM_TAKE_PICTURE) {
-            return Dialog::WindowProc(message, wParam, lParam);
-        }
-        RedrawWindow(this->m_hWnd, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        SaveWindowScreenshot(m_scene, this->m_hWnd);
-        this->EndDialog(IDOK);
-        return 0;
-    }
-
-private:
-    const wchar_t* m_scene;
 };

@@ -17,6 +17,7 @@
 #include "fixtures/WindowPump.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
+#include "framework/Dpi.h"
 #include "product/LanguageModule.h"
 #include "product/resource_ids.h"
 #include "tray/CSystemTray.h"
@@ -52,13 +53,14 @@ public:
 TEST_F(ScreenshotTest, LinkList)
 {
     const DWORD layout = ScreenshotModuleIsRightToLeft() ? WS_EX_LAYOUTRTL : 0;
+    const UINT dpi = SystemDpiForWindow(nullptr);
     ListHost host;
-    ASSERT_TRUE(host.CreateEx(layout, L"", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 444, 120,
-                              nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(layout, L"", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100,
+                              ScaleForDpi(444, dpi), ScaleForDpi(120, dpi), nullptr, nullptr));
     HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                0, 0, 442, 118, host.m_hWnd,
+                                0, 0, ScaleForDpi(442, dpi), ScaleForDpi(118, dpi), host.m_hWnd,
                                 reinterpret_cast<HMENU>(IDC_PRINTER_LIST), nullptr, nullptr);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(host.list.SubclassDlgItem(IDC_PRINTER_LIST, &host));
@@ -68,9 +70,9 @@ TEST_F(ScreenshotTest, LinkList)
     for (int c = 0; c < 3; ++c) {
         wchar_t title[64];
         LoadModuleString(columns[c], title, 64);
-        host.list.InsertColumn(c, title, LVCFMT_LEFT, widths[c]);
+        host.list.InsertColumn(c, title, LVCFMT_LEFT, ScaleForDpi(widths[c], dpi));
     }
-    host.list.SetBkColor(RGB(255, 255, 255));
+    host.list.SetBkColor(CListCtrlLink::BackgroundColour());
     const wchar_t* names[] = {L"Velmar Q7100 Office", L"Velmar Q7106 Lab", L"Velmar Q7100 Front Desk"};
     const UINT statuses[] = {IDS_STATUS_PAPER_JAM, IDS_STATUS_OFFLINE, IDS_STATUS_READY};
     const wchar_t* ports[] = {L"USB001", L"USB002", L"LPT1:"};

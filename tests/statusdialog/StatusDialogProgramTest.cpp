@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <string>
 #include <vector>
 
+#include "fixtures/AccessibleReader.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/StatusFileLockHolder.h"
@@ -391,6 +394,30 @@ TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
     EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(box, BM_CLICK, 0, 0);
     EXPECT_TRUE(showDlgAgainBecomes(0));
+
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+TEST_F(StatusDialogProgramTest, ScreenReadersReadTheProgramsPicturesFromAnotherProcess)
+{
+    const std::wstring printer = Printer(L"read aloud");
+    Prepare(printer, L"128", L"128", L"0");
+    WriteStatusValue(printer.c_str(), L"TonerRemain", L"64");
+    WriteStatusValue(printer.c_str(), L"TonerLow", L"0");
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr);
+
+    const std::vector<AccessibleNode> gauge = ReadAccessible(GetDlgItem(window, IDC_SD_TONER_GAUGE));
+    ASSERT_FALSE(gauge.empty());
+    EXPECT_EQ(gauge[0].role, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(gauge[0].value, L"64 %");
+    const std::vector<AccessibleNode> picture =
+        ReadAccessible(GetDlgItem(window, IDC_SD_STATE_PICTURE));
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture[0].role, ROLE_SYSTEM_GRAPHIC);
+    EXPECT_EQ(picture[0].name, TextOf(window, IDC_SD_STATUS_TEXT));
 
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
     EXPECT_TRUE(program.Ended());

@@ -1,5 +1,6 @@
 // Every text of the status dialog fits its control in every language module, with the
-// longest values the status file can give it.
+// longest values the status file can give it, at 100, 150 and 200 % (each reached by a DPI
+// change); no control overlaps another or leaves the window.
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,122 @@
+// The status window for every user: under high contrast it draws with the theme's colours and
+// no pictures of colour; the keyboard reaches everything in reading order; a screen reader
+// hears the state picture by the state it shows, the toner gauge as a progress value and the
+// close buttons as buttons.
+#include <gtest/gtest.h>
+
+#include <oleacc.h>
+
+#include <functional>
+#include <vector>
+
+#include "fixtures/AccessibleReader.h"
+#include "fixtures/DialogTextFit.h"
+#include "fixtures/HighContrastCheck.h"
+#include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/OnceShown.h"
+#include "fixtures/TempStatusFile.h"
+#include "fixtures/WindowPump.h"
+#include "product/DialogClass.h"
+#include "product/LanguageModule.h"
+#include "product/StatusDialogWindow.h"
+#include "product/resource_ids.h"
+#include "statusdialog/CShowDlg.h"
+#include "statusfile/StatusFile.h"
+
+namespace {
+
+const wchar_t kPrinter[] = L"Velmar Q7100 Series PCL6";
+
+// A ready printer with 64 % toner, its window shown with the English module.
+class StatusDialogAccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(module.Get(), nullptr);
+        RegisterDialogClass(STATUS_DIALOG_CLASS);
+        WriteStatusValue(kPrinter, L"Status", L"128");
+        WriteStatusValue(kPrinter, L"ValueCode", L"128");
+        WriteStatusValue(kPrinter, L"TonerRemain", L"64");
+        WriteStatusValue(kPrinter, L"TonerLow", L"0");
+    }
+    // Runs `step` while the window is on the screen.
+    void WhileShown(const std::function<void(HWND)>& step)
+    {
+        OnceShown<CShowDlg> dialog(step, kPrinter, L"PC1");
+        ModalTimeout timeout(dialog, 30000);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+
+    TempStatusFile file;
+    LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
+};
+
+TEST_F(StatusDialogAccessibilityTest, HighContrastDrawsTheSystemColoursOnlyWhileItIsOn)
+{
+    std::vector<std::wstring> problems;
+    WhileShown([&](HWND hWnd) {
+        RECT client = {};
+        GetClientRect(hWnd, &client);
+        problems = HighContrastProblems(
+            hWnd, {{{client.right / 2, client.bottom - 3}, COLOR_BTNFACE},
+                   {PointOf(hWnd, IDC_SD_TONER_GAUGE, 0.2, 0.5), COLOR_HIGHLIGHT},
+                   {PointOf(hWnd, IDC_SD_CLOSE, 0.15, 0.5), COLOR_BTNFACE}});
+    });
+    EXPECT_TRUE(problems.empty()) << Narrow(problems);
+}
+
+TEST_F(StatusDialogAccessibilityTest, TabFollowsTheReadingOrderAndSpaceTogglesTheCheckBox)
+{
+    std::vector<int> order;
+    std::vector<int> written;
+    WhileShown([&](HWND hWnd) {
+        HWND control = GetDlgItem(hWnd, IDC_SD_CLOSE_2);
+        for (int i = 0; i < 4; ++i) {
+            order.push_back(GetDlgCtrlID(control));
+            control = GetNextDlgTabItem(hWnd, control, FALSE);
+        }
+        HWND box = GetDlgItem(hWnd, IDC_SD_DONT_SHOW_AGAIN);
+        for (int i = 0; i < 2; ++i) {
+            SetFocus(box);
+            PostMessageW(box, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageW(box, WM_KEYUP, VK_SPACE, 0xC0000000);
+            PumpWindowMessages();
+            written.push_back(ReadStatusInt(kPrinter, L"ShowDlgAgain"));
+        }
+    });
+    EXPECT_EQ(order, (std::vector<int>{IDC_SD_CLOSE_2, IDC_SD_DONT_SHOW_AGAIN, IDC_SD_CLOSE,
+                                       IDC_SD_CLOSE_2}));
+    EXPECT_EQ(written, (std::vector<int>{1, 0}));
+}
+
+TEST_F(StatusDialogAccessibilityTest, PicturesAndButtonsHaveNamesRolesAndValues)
+{
+    std::vector<AccessibleNode> picture;
+    std::vector<AccessibleNode> gauge;
+    std::vector<AccessibleNode> close;
+    std::vector<AccessibleNode> closeTop;
+    wchar_t tonerLabel[64] = L"";
+    WhileShown([&](HWND hWnd) {
+        picture = ReadAccessible(GetDlgItem(hWnd, IDC_SD_STATE_PICTURE));
+        gauge = ReadAccessible(GetDlgItem(hWnd, IDC_SD_TONER_GAUGE));
+        GetDlgItemTextW(hWnd, IDC_SD_TONER_LABEL, tonerLabel, 64);
+        close = ReadAccessible(GetDlgItem(hWnd, IDC_SD_CLOSE));
+        closeTop = ReadAccessible(GetDlgItem(hWnd, IDC_SD_CLOSE_2));
+    });
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture[0].role, ROLE_SYSTEM_GRAPHIC);
+    wchar_t ready[64];
+    LoadModuleString(IDS_STATUS_READY, ready, 64);
+    EXPECT_EQ(picture[0].name, ready) << "the state the picture shows";
+    ASSERT_FALSE(gauge.empty());
+    EXPECT_EQ(gauge[0].role, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(gauge[0].value, L"64 %");
+    EXPECT_EQ(gauge[0].name, tonerLabel);
+    for (const auto* button : {&close, &closeTop}) {
+        ASSERT_FALSE(button->empty());
+        EXPECT_EQ((*button)[0].role, ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_EQ((*button)[0].name, L"Close");
+    }
+}
+
+}  // namespace
