@@ -144,7 +144,8 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
 bool CStatusMonitorDlg::StartWorker()
 {
     std::unique_ptr<CThreadQueryStatus> worker(
-        new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange));
+        new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange,
+                                            m_platform.cycleObserver));
     if (worker == nullptr) {
         return false;
     }
@@ -356,6 +357,9 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
         m_nTimer = 0;
     }
     StopWorker();
+    if (m_platform.cycleObserver != nullptr) {
+        m_platform.cycleObserver->OnQueryingEnded();
+    }
     FreePrinterRows(m_list);
     m_pAboutDlg.reset();
     m_pMsgDlg.reset();

@@ -28,6 +28,8 @@ struct MonitorPlatform {
     TrayShell& trayShell;
     NotificationAreaPlatform& notificationArea;
     void (*buildStatusFilePath)();
+    // Told about every query cycle's end (the printer metrics); none when null.
+    QueryCycleObserver* cycleObserver = nullptr;
 };
 
 constexpr UINT_PTR ID_QUERY_TIMER = 2001;

@@ -7,6 +7,7 @@
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "query/PrinterState.h"
 #include "query/StatusText.h"
 #include "statusfile/StatusFile.h"
 
@@ -117,8 +118,9 @@ bool IsUsableAddress(const wchar_t* address)
     return wcstol(first, nullptr, 10) != 255;
 }
 
-CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange)
-    : m_spooler(spooler), m_exchange(exchange)
+CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
+                                       QueryCycleObserver* observer)
+    : m_spooler(spooler), m_exchange(exchange), m_pObserver(observer)
 {
 }
 
@@ -174,6 +176,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     if (!RetryUndeliveredRecords()) {
         return;
     }
+    QueryPerformanceCounter(&m_cycleStart);
 
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
@@ -188,6 +191,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
                    [&](BYTE* buffer, DWORD size, DWORD* needed, DWORD* returned) {
                        return m_spooler.EnumPrinters(flags, buffer, size, needed, returned);
                    })) {
+        ReportCycleEnd(nullptr, 0);
         return;
     }
     const auto* queues = reinterpret_cast<const PRINTER_INFO_2W*>(printerBuffer.get());
@@ -206,6 +210,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     DWORD portCount = 0;
     m_spooler.EnumPorts(nullptr, 0, &portsNeeded, &portCount);
     if (portsNeeded == 0) {
+        ReportCycleEnd(nullptr, 0);
         HandOverRecords(records.release(), 0);
         return;
     }
@@ -224,6 +229,11 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     if (!network) {
         return;
     }
+    // Without room for the facts the cycle still runs; only its end goes unreported.
+    if (m_pObserver != nullptr) {
+        m_pCycleFacts.reset(new (std::nothrow) PrinterCycleFacts[supported == 0 ? 1 : supported]());
+        m_pCycleRecords = records.get();
+    }
     size_t networkCount = 0;
     DWORD filled = 0;
     for (DWORD i = 0; i < printerCount && filled < supported; ++i) {
@@ -238,7 +248,24 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 
     portBuffer.reset();
     printerBuffer.reset();
+    ReportCycleEnd(records.get(), filled);
     HandOverRecords(records.release(), filled);
+}
+
+void CThreadQueryStatus::ReportCycleEnd(const PrinterStatusRecord* records, DWORD count)
+{
+    std::unique_ptr<PrinterCycleFacts[]> facts = std::move(m_pCycleFacts);
+    m_pCycleRecords = nullptr;
+    if (m_pObserver == nullptr || (count != 0 && facts == nullptr)) {
+        return;
+    }
+    LARGE_INTEGER end;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&end);
+    QueryPerformanceFrequency(&frequency);
+    const double seconds = static_cast<double>(end.QuadPart - m_cycleStart.QuadPart) /
+                           static_cast<double>(frequency.QuadPart);
+    m_pObserver->OnCycleEnd(records != nullptr ? facts.get() : nullptr, count, seconds);
 }
 
 void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports,
@@ -292,9 +319,15 @@ void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind
                                       int bNoAnswer, DWORD jobCount)
 {
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
+    const int attention = AttentionFlag(record, bNoAnswer, jobCount);
+    if (m_pCycleFacts != nullptr) {
+        m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind,
+                                                    kind != PORT_OTHER && bNoAnswer == 0,
+                                                    attention != 0};
+    }
     if (bReport == 1) {
         PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
-                     AttentionFlag(record, bNoAnswer, jobCount));
+                     attention);
     }
     ComposeStatusText(record);
 }
@@ -354,18 +387,13 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
 int CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
                                       DWORD jobCount) const
 {
-    if (bNoAnswer != 0 && jobCount >= 1) {
-        return 1;
-    }
-    if (record.byStatus != STATUS_OFFLINE && record.byStatus != STATUS_NO_ERROR) {
-        return 1;
-    }
-    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED) {
-        return 1;
-    }
-    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_TONER_LOW &&
-        ReadStatusInt(record.szPrinterName, L"TonerLow") != 0) {
-        return 1;
-    }
-    return 0;
+    return NeedsAttention(
+               record.byStatus, record.byValueCode, bNoAnswer != 0 && jobCount >= 1,
+               [](const void* context) {
+                   const auto* printer = static_cast<const PrinterStatusRecord*>(context);
+                   return ReadStatusInt(printer->szPrinterName, L"TonerLow");
+               },
+               &record)
+               ? 1
+               : 0;
 }
