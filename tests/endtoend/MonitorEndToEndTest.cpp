@@ -356,3 +356,153 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
 }
 
 }  // namespace
+
+namespace {
+
+// The folder that the metrics tools test (metrics-tools.sh) reads the monitor's metrics file
+// from; unset outside that test.
+std::wstring MetricsKeepFolder()
+{
+    wchar_t folder[MAX_PATH] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"VQ_METRICS_KEEP_DIR", folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? folder : L"";
+}
+
+std::string FileBytes(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return bytes;
+    }
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+        bytes.append(chunk, got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// The label value as the metrics text escapes it.
+std::string EscapedLabel(const std::wstring& text)
+{
+    std::string escaped;
+    for (char c : Utf8(text)) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The real monitor writes its printer metrics; metrics-tools.sh hands the file to promtool and
+// the node exporter's textfile collector.
+TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
+{
+    const std::wstring keep = MetricsKeepFolder();
+    if (keep.empty()) {
+        GTEST_SKIP() << "runs under the metrics_tools test (VQ_METRICS_KEEP_DIR not set)";
+    }
+    LoopbackPortMonitor portMonitor;
+    ASSERT_TRUE(portMonitor.Installed());
+    const std::wstring readyPort = L"VQMET4_" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring jamPort = L"VQMET6_" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(LoopbackPortMonitor::AddPort(readyPort, L"127.0.0.1"));
+    ASSERT_TRUE(LoopbackPortMonitor::AddPort(jamPort, L"::1"));
+    PrinterSimulator::Behaviour atSnmpPort;
+    atSnmpPort.port = SNMP_PORT;
+    const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0).Paper(0x10, 0x27);
+    const StatusBlockBuilder jam =
+        StatusBlockBuilder().Category(6).Toner(15, 3).Flags(0x0B).Codes(0, 0, 0x05, 0);
+    PrinterSimulator readyPrinter(AF_INET, ready.bytes, atSnmpPort);
+    PrinterSimulator jamPrinter(AF_INET6, jam.bytes, atSnmpPort);
+    ASSERT_TRUE(readyPrinter.Running()) << "UDP 127.0.0.1:161 is taken";
+    ASSERT_TRUE(jamPrinter.Running()) << "UDP [::1]:161 is taken";
+
+    // Double quotes and Hebrew letters in the names must come through unchanged.
+    const std::wstring readyName = Unique(L"Front \"Desk\" \x05de\x05d3\x05e4\x05e1\x05ea");
+    const std::wstring jamName = Unique(L"Back \"Room\"");
+    const std::wstring fileName = Unique(L"E2E Metrics File");
+    SpoolerQueue readyQueue(readyName, kSupportedDriver, readyPort);
+    SpoolerQueue jamQueue(jamName, kSupportedDriver, jamPort);
+    SpoolerQueue fileQueue(fileName, kSupportedDriver);
+    ASSERT_TRUE(readyQueue.Added());
+    ASSERT_TRUE(jamQueue.Added());
+    ASSERT_TRUE(fileQueue.Added());
+    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring metricsFolder =
+        std::wstring(temp) + L"vq_e2e_metrics_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(metricsFolder.c_str(), nullptr);
+    RegistryValue metricsSetting{L"MetricsDirectory"};
+    ASSERT_TRUE(metricsSetting.SetText(metricsFolder));
+    wchar_t user[257] = L"";
+    DWORD userSize = 257;
+    ASSERT_TRUE(GetUserNameW(user, &userSize));
+    const std::wstring metricsName = std::wstring(L"vq7100_") + user + L".prom";
+    const std::wstring metricsPath = metricsFolder + L"\\" + metricsName;
+
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+
+    const std::string readyLabels = "printer=\"" + EscapedLabel(readyName) +
+                                    "\",port=\"127.0.0.1\",port_type=\"network\"}";
+    const std::string jamLabels =
+        "printer=\"" + EscapedLabel(jamName) + "\",port=\"::1\",port_type=\"network\"}";
+    const std::string fileLabels =
+        "printer=\"" + EscapedLabel(fileName) + "\",port=\"FILE:\",port_type=\"other\"}";
+    const std::vector<std::string> expected = {
+        "vq7100_monitor_info{user=\"" + EscapedLabel(user) + "\",version=\"7.1.3.1\"} 1\n",
+        "vq7100_printer_up{user=\"" + EscapedLabel(user) + "\"," + readyLabels + " 1\n",
+        "vq7100_printer_toner_remaining_percent{user=\"" + EscapedLabel(user) + "\"," +
+            readyLabels + " 80\n",
+        "vq7100_printer_pages_total{user=\"" + EscapedLabel(user) + "\"," + readyLabels +
+            " 10000\n",
+        "vq7100_printer_status_code{user=\"" + EscapedLabel(user) + "\"," + jamLabels + " 4\n",
+        "vq7100_printer_attention{user=\"" + EscapedLabel(user) + "\"," + jamLabels + " 1\n",
+        "vq7100_printer_toner_low_level{user=\"" + EscapedLabel(user) + "\"," + jamLabels +
+            " 3\n",
+        "vq7100_printer_up{user=\"" + EscapedLabel(user) + "\"," + fileLabels + " 0\n",
+    };
+    std::string text;
+    const bool complete = PollUntil(
+        [&] {
+            text = FileBytes(metricsPath);
+            for (const std::string& line : expected) {
+                if (text.find(line) == std::string::npos) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        RESULTS_WAIT_MS);
+    EXPECT_TRUE(complete) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF");
+    // What the tools read: the file as the monitor wrote it.
+    EXPECT_TRUE(CopyFileW(metricsPath.c_str(), (keep + L"\\" + metricsName).c_str(), FALSE));
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+    EXPECT_EQ(GetFileAttributesW(metricsPath.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the metrics file goes with the monitor";
+    RemoveDirectoryW(metricsFolder.c_str());
+}
+
+}  // namespace
