@@ -47,15 +47,34 @@ bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName
 
 }  // namespace
 
-bool ReadProductSetting(const wchar_t* valueName, SettingCheck check, wchar_t* text,
-                        size_t capacity)
+bool ReadPolicySetting(const wchar_t* valueName, SettingCheck check, wchar_t* text,
+                       size_t capacity)
 {
     if (capacity == 0) {
         return false;
     }
-    if (ReadCheckedText(HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH, valueName, check, text, capacity)) {
-        return true;
+    // A machine policy wins over a user's, as Group Policy has it.
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        if (ReadCheckedText(root, POLICY_KEY_PATH, valueName, check, text, capacity)) {
+            return true;
+        }
     }
     text[0] = L'\0';
+    return false;
+}
+
+bool ReadProductSetting(const wchar_t* valueName, SettingCheck check, wchar_t* text,
+                        size_t capacity)
+{
+    if (ReadPolicySetting(valueName, check, text, capacity)) {
+        return true;
+    }
+    if (capacity != 0 &&
+        ReadCheckedText(HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH, valueName, check, text, capacity)) {
+        return true;
+    }
+    if (capacity != 0) {
+        text[0] = L'\0';
+    }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/PolicyValue.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/TempStatusFile.h"
 #include "metrics/MetricsDirectorySetting.h"
@@ -230,6 +231,49 @@ TEST(MetricsDirectorySetting, OnlyAnExistingFolderTurnsTheMetricsOn)
     const DWORD number = 1;
     ASSERT_TRUE(value.SetRaw(REG_DWORD, &number, sizeof number));
     EXPECT_FALSE(ReadMetricsDirectorySetting(directory));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MetricsDirectorySetting, PolicyWinsOverTheSettingUnlessItNamesNoFolder)
+{
+    TempFolder settingFolder;
+    TempFolder machineFolder;
+    TempFolder userFolder;
+    RegistryValue value{METRICS_DIRECTORY_VALUE};
+    PolicyValue machine(HKEY_LOCAL_MACHINE, METRICS_DIRECTORY_VALUE);
+    PolicyValue user(HKEY_CURRENT_USER, METRICS_DIRECTORY_VALUE);
+    ASSERT_TRUE(value.SetText(settingFolder.Path()));
+    const std::wstring missing = machineFolder.Path() + L"\\missing";
+    struct Case {
+        std::wstring machine;  // empty: no value
+        std::wstring user;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"", L"", settingFolder.Path()},
+        {machineFolder.Path(), L"", machineFolder.Path()},
+        {L"", userFolder.Path(), userFolder.Path()},
+        {machineFolder.Path(), userFolder.Path(), machineFolder.Path()},
+        {missing, L"", settingFolder.Path()},
+        {missing, userFolder.Path(), userFolder.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.machine + L" / " + c.user));
+        machine.Remove();
+        user.Remove();
+        if (!c.machine.empty()) {
+            ASSERT_TRUE(machine.SetText(c.machine));
+        }
+        if (!c.user.empty()) {
+            ASSERT_TRUE(user.SetText(c.user));
+        }
+        wchar_t directory[METRICS_PATH_CAPACITY];
+        EXPECT_TRUE(ReadMetricsDirectorySetting(directory));
+        EXPECT_EQ(std::wstring(directory), c.expected);
+    }
 }
 
 }  // namespace
