@@ -141,6 +141,7 @@ void CStatusMonitorApp::RunMainWindow()
     EventLogProblemReport metricsReport;
     const std::unique_ptr<MetricsFile> metrics = OpenMetricsFile(metricsReport);
     platform.cycleObserver = metrics.get();
+    platform.registerRestart = &RegisterApplicationRestart;
     bool workerEnded = false;
     {
         CStatusMonitorDlg monitor(platform, CommandLineArguments(GetCommandLineW()),

@@ -101,6 +101,7 @@ const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_CTLCOLORBTN, CShowDlg, OnControlColour),
     ON_WND_MESSAGE(WM_DRAWITEM, CShowDlg, OnDrawItem),
     ON_WND_MESSAGE(WM_NCHITTEST, CShowDlg, OnHitTest),
+    ON_WND_MESSAGE(WM_ENDSESSION, CShowDlg, OnEndSession),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CShowDlg, CDialog)
 
@@ -333,6 +334,19 @@ bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
     // for ("RunMode" 1, also when brought forward later) stays until the user closes it.
     if (wParam == 1 || ReadStatusInt(m_szPrinterName, L"RunMode") == 0) {
         EndDialog(IDCANCEL);
+    }
+    return true;
+}
+
+bool CShowDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
+{
+    // Logoff, shutdown or an installer that replaces the program: the window goes before this
+    // returns (the system may end the process right after). Nothing is left to save: the
+    // check box writes its choice at once.
+    result = 0;
+    if (wParam != FALSE) {
+        EndDialog(IDCANCEL);
+        DestroyWindow();
     }
     return true;
 }

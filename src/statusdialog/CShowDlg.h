@@ -39,6 +39,7 @@ private:
     void KeepCheckMarkUnmirrored() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
+    bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
     bool OnDontShowAgain(WPARAM, LPARAM, LRESULT&);
     bool OnClose(WPARAM, LPARAM, LRESULT&);

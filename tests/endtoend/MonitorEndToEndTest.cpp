@@ -115,6 +115,8 @@ public:
     MonitorProcess& operator=(const MonitorProcess&) = delete;
 
     bool Started() const { return m_process.IsValid(); }
+    // As the system ends a process whose session ends: at once, with no more of its code run.
+    void EndNow() { TerminateProcess(m_process.Get(), 1); }
     bool Ended(DWORD timeoutMs) const
     {
         return WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0;
@@ -264,6 +266,51 @@ TEST_F(MonitorEndToEndTest, MenuExitEndsAnOpenAboutDialogAndTheMonitor)
     PostMessageW(window, WM_COMMAND, ID_TRAY_EXIT, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(FindWindowW(nullptr, L"About"), nullptr);
+}
+
+// Windows Installer and the Restart Manager close the monitor with ENDSESSION_CLOSEAPP and
+// wait for it to end; at logoff and shutdown the system ends the process as soon as
+// WM_ENDSESSION returns, which the test plays by ending it at that moment.
+TEST_F(MonitorEndToEndTest, SessionEndLeavesNothingBehindWhenWmEndSessionReturns)
+{
+    const std::wstring printer = Unique(L"E2E Session End");
+    SpoolerQueue queue(printer, kSupportedDriver);
+    ASSERT_TRUE(queue.Added());
+    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    struct Case {
+        const char* what;
+        LPARAM reason;
+        bool systemEndsTheProcess;
+    };
+    const Case cases[] = {
+        {"installer", ENDSESSION_CLOSEAPP, false},
+        {"shutdown", 0, true},
+        {"logoff", static_cast<LPARAM>(ENDSESSION_LOGOFF), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(log.StartStandIn(printer, START_WAIT_MS), nullptr);
+        MonitorProcess monitor(folder.Program());
+        HWND window = WaitForMonitorWindow(START_WAIT_MS);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(printer.c_str(), L"Status") == 126; },
+                              RESULTS_WAIT_MS));
+
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, c.reason, SMTO_NORMAL,
+                                        END_WAIT_MS, &answer));
+        EXPECT_EQ(answer, DWORD_PTR(TRUE));
+        ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, c.reason, SMTO_NORMAL,
+                                        END_WAIT_MS, &answer));
+        if (c.systemEndsTheProcess) {
+            monitor.EndNow();
+        }
+        EXPECT_FALSE(StatusFileExists()) << "deleted before WM_ENDSESSION returned";
+        EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
+        EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
+        EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+        EXPECT_EQ(FindWindowW(L"StatusMonitor", nullptr), nullptr);
+    }
 }
 
 // Network queues through the loopback port monitor: the monitor's SNMP requests reach printer
