@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/FileBytes.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/StatusBlockBuilder.h"
@@ -216,27 +218,6 @@ TEST_F(MonitorEndToEndTest, SupportedFileQueueIsReportedAndTheMonitorEndsOnReque
     EXPECT_EQ(FindWindowW(L"StatusMonitor", nullptr), nullptr);
 }
 
-TEST_F(MonitorEndToEndTest, ExitClosesStatusDialogWindowsAndDeletesTheStatusFile)
-{
-    const std::wstring printer = Unique(L"E2E Exit Q7100");
-    SpoolerQueue queue(printer, kSupportedDriver);
-    ASSERT_TRUE(queue.Added());
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
-    ASSERT_NE(log.StartStandIn(printer, START_WAIT_MS), nullptr);
-
-    MonitorProcess monitor(folder.Program());
-    HWND window = WaitForMonitorWindow(START_WAIT_MS);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(printer.c_str(), L"Status") == 126; },
-                          RESULTS_WAIT_MS));
-
-    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
-    ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
-    EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
-    EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
-    EXPECT_FALSE(StatusFileExists());
-}
-
 TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
 {
     StandInLog log(kEnglishTitleSuffix, folder.StandIn());
@@ -268,27 +249,20 @@ TEST_F(MonitorEndToEndTest, MenuExitEndsAnOpenAboutDialogAndTheMonitor)
     EXPECT_EQ(FindWindowW(nullptr, L"About"), nullptr);
 }
 
-// Windows Installer and the Restart Manager close the monitor with ENDSESSION_CLOSEAPP and
-// wait for it to end; at logoff and shutdown the system ends the process as soon as
-// WM_ENDSESSION returns, which the test plays by ending it at that moment.
-TEST_F(MonitorEndToEndTest, SessionEndLeavesNothingBehindWhenWmEndSessionReturns)
+// Every way the monitor is ended closes the status dialog windows and deletes the status file.
+// Windows Installer and the Restart Manager close it with ENDSESSION_CLOSEAPP and wait for it
+// to end; at logoff and shutdown the system ends the process as soon as WM_ENDSESSION
+// returns, which the test plays by ending it at that moment.
+TEST_F(MonitorEndToEndTest, ExitRequestAndSessionEndLeaveNothingBehind)
 {
-    const std::wstring printer = Unique(L"E2E Session End");
+    const std::wstring printer = Unique(L"E2E Exit Q7100");
     SpoolerQueue queue(printer, kSupportedDriver);
     ASSERT_TRUE(queue.Added());
     StandInLog log(kEnglishTitleSuffix, folder.StandIn());
-    struct Case {
-        const char* what;
-        LPARAM reason;
-        bool systemEndsTheProcess;
-    };
-    const Case cases[] = {
-        {"installer", ENDSESSION_CLOSEAPP, false},
-        {"shutdown", 0, true},
-        {"logoff", static_cast<LPARAM>(ENDSESSION_LOGOFF), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    std::vector<SessionEndReason> ways = {{"exit request", -1}};
+    ways.insert(ways.end(), std::begin(kSessionEndReasons), std::end(kSessionEndReasons));
+    for (const SessionEndReason& way : ways) {
+        SCOPED_TRACE(way.what);
         ASSERT_NE(log.StartStandIn(printer, START_WAIT_MS), nullptr);
         MonitorProcess monitor(folder.Program());
         HWND window = WaitForMonitorWindow(START_WAIT_MS);
@@ -296,16 +270,18 @@ TEST_F(MonitorEndToEndTest, SessionEndLeavesNothingBehindWhenWmEndSessionReturns
         ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(printer.c_str(), L"Status") == 126; },
                               RESULTS_WAIT_MS));
 
-        DWORD_PTR answer = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, c.reason, SMTO_NORMAL,
-                                        END_WAIT_MS, &answer));
-        EXPECT_EQ(answer, DWORD_PTR(TRUE));
-        ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, c.reason, SMTO_NORMAL,
-                                        END_WAIT_MS, &answer));
-        if (c.systemEndsTheProcess) {
-            monitor.EndNow();
+        if (way.reason == -1) {
+            PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+            ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
+        } else {
+            EXPECT_EQ(QueryEndSession(window, way.reason, END_WAIT_MS), TRUE);
+            ASSERT_TRUE(EndSession(window, true, way.reason, END_WAIT_MS));
+            // Only an installer waits for the program to end by itself.
+            if (way.reason != ENDSESSION_CLOSEAPP) {
+                monitor.EndNow();
+            }
         }
-        EXPECT_FALSE(StatusFileExists()) << "deleted before WM_ENDSESSION returned";
+        EXPECT_FALSE(StatusFileExists()) << "deleted before the monitor ended";
         EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
         EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
         EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
@@ -343,35 +319,74 @@ private:
     bool m_installed = false;
 };
 
+// Two network queues of the loopback port monitor, one with a printer simulator at
+// 127.0.0.1 and one at [::1], both at the SNMP port. tag makes the port names unique.
+class LoopbackPrinterPair {
+public:
+    LoopbackPrinterPair(const wchar_t* tag, const std::wstring& name4, const StatusBlockBuilder& block4,
+                        const std::wstring& name6, const StatusBlockBuilder& block6)
+        : m_port4(std::wstring(tag) + L"4_" + std::to_wstring(GetCurrentProcessId())),
+          m_port6(std::wstring(tag) + L"6_" + std::to_wstring(GetCurrentProcessId())),
+          m_portsAdded(m_portMonitor.Installed() &&
+                       LoopbackPortMonitor::AddPort(m_port4, L"127.0.0.1") &&
+                       LoopbackPortMonitor::AddPort(m_port6, L"::1")),
+          printer4(AF_INET, block4.bytes, AtSnmpPort()),
+          printer6(AF_INET6, block6.bytes, AtSnmpPort()),
+          m_queue4(name4, kSupportedDriver, m_port4),
+          m_queue6(name6, kSupportedDriver, m_port6)
+    {
+    }
+
+    // Why the pair cannot serve, or empty when it can.
+    std::string Problem() const
+    {
+        if (!m_portsAdded) {
+            return "the loopback port monitor or its ports could not be added";
+        }
+        if (!printer4.Running()) {
+            return "UDP 127.0.0.1:161 is taken";
+        }
+        if (!printer6.Running()) {
+            return "UDP [::1]:161 is taken";
+        }
+        return m_queue4.Added() && m_queue6.Added() ? "" : "the queues could not be added";
+    }
+
+private:
+    static PrinterSimulator::Behaviour AtSnmpPort()
+    {
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.port = SNMP_PORT;
+        return behaviour;
+    }
+
+    LoopbackPortMonitor m_portMonitor;
+    std::wstring m_port4;
+    std::wstring m_port6;
+    bool m_portsAdded;
+
+public:
+    PrinterSimulator printer4;
+    PrinterSimulator printer6;
+
+private:
+    SpoolerQueue m_queue4;
+    SpoolerQueue m_queue6;
+};
+
 TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
 {
-    LoopbackPortMonitor portMonitor;
-    ASSERT_TRUE(portMonitor.Installed());
-    const std::wstring readyPort = L"VQLOOP4_" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring jamPort = L"VQLOOP6_" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(readyPort, L"127.0.0.1"));
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(jamPort, L"::1"));
-
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
     DWORD size = sizeof computer;
     ASSERT_TRUE(GetComputerNameA(computer, &size));
-    PrinterSimulator::Behaviour atSnmpPort;
-    atSnmpPort.port = SNMP_PORT;
     const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0);
     // A paper jam in tray 1 while this computer's job prints.
     const StatusBlockBuilder jam =
         StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0).Owner(computer);
-    PrinterSimulator readyPrinter(AF_INET, ready.bytes, atSnmpPort);
-    PrinterSimulator jamPrinter(AF_INET6, jam.bytes, atSnmpPort);
-    ASSERT_TRUE(readyPrinter.Running()) << "UDP 127.0.0.1:161 is taken";
-    ASSERT_TRUE(jamPrinter.Running()) << "UDP [::1]:161 is taken";
-
     const std::wstring readyName = Unique(L"E2E Net Ready");
     const std::wstring jamName = Unique(L"E2E Net Jam");
-    SpoolerQueue readyQueue(readyName, kSupportedDriver, readyPort);
-    SpoolerQueue jamQueue(jamName, kSupportedDriver, jamPort);
-    ASSERT_TRUE(readyQueue.Added());
-    ASSERT_TRUE(jamQueue.Added());
+    LoopbackPrinterPair printers(L"VQLOOP", readyName, ready, jamName, jam);
+    ASSERT_EQ(printers.Problem(), "");
     StandInLog log(kEnglishTitleSuffix, folder.StandIn());
 
     MonitorProcess monitor(folder.Program());
@@ -395,8 +410,8 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     ASSERT_FALSE(starts.empty());
     const std::wstring& line = starts[0];
     EXPECT_EQ(line.substr(line.size() - jamName.size()), jamName);
-    EXPECT_FALSE(readyPrinter.Requests().empty());
-    EXPECT_FALSE(jamPrinter.Requests().empty());
+    EXPECT_FALSE(printers.printer4.Requests().empty());
+    EXPECT_FALSE(printers.printer6.Requests().empty());
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
@@ -413,23 +428,6 @@ std::wstring MetricsKeepFolder()
     wchar_t folder[MAX_PATH] = L"";
     const DWORD length = GetEnvironmentVariableW(L"VQ_METRICS_KEEP_DIR", folder, MAX_PATH);
     return length > 0 && length < MAX_PATH ? folder : L"";
-}
-
-std::string FileBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return bytes;
-    }
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-        bytes.append(chunk, got);
-    }
-    CloseHandle(file);
-    return bytes;
 }
 
 std::string Utf8(const std::wstring& text)
@@ -463,31 +461,16 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     if (keep.empty()) {
         GTEST_SKIP() << "runs under the metrics_tools test (VQ_METRICS_KEEP_DIR not set)";
     }
-    LoopbackPortMonitor portMonitor;
-    ASSERT_TRUE(portMonitor.Installed());
-    const std::wstring readyPort = L"VQMET4_" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring jamPort = L"VQMET6_" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(readyPort, L"127.0.0.1"));
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(jamPort, L"::1"));
-    PrinterSimulator::Behaviour atSnmpPort;
-    atSnmpPort.port = SNMP_PORT;
     const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0).Paper(0x10, 0x27);
     const StatusBlockBuilder jam =
         StatusBlockBuilder().Category(6).Toner(15, 3).Flags(0x0B).Codes(0, 0, 0x05, 0);
-    PrinterSimulator readyPrinter(AF_INET, ready.bytes, atSnmpPort);
-    PrinterSimulator jamPrinter(AF_INET6, jam.bytes, atSnmpPort);
-    ASSERT_TRUE(readyPrinter.Running()) << "UDP 127.0.0.1:161 is taken";
-    ASSERT_TRUE(jamPrinter.Running()) << "UDP [::1]:161 is taken";
-
     // Double quotes and Hebrew letters in the names must come through unchanged.
     const std::wstring readyName = Unique(L"Front \"Desk\" \x05de\x05d3\x05e4\x05e1\x05ea");
     const std::wstring jamName = Unique(L"Back \"Room\"");
     const std::wstring fileName = Unique(L"E2E Metrics File");
-    SpoolerQueue readyQueue(readyName, kSupportedDriver, readyPort);
-    SpoolerQueue jamQueue(jamName, kSupportedDriver, jamPort);
+    LoopbackPrinterPair printers(L"VQMET", readyName, ready, jamName, jam);
+    ASSERT_EQ(printers.Problem(), "");
     SpoolerQueue fileQueue(fileName, kSupportedDriver);
-    ASSERT_TRUE(readyQueue.Added());
-    ASSERT_TRUE(jamQueue.Added());
     ASSERT_TRUE(fileQueue.Added());
     StandInLog log(kEnglishTitleSuffix, folder.StandIn());
 
@@ -530,7 +513,7 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     std::string text;
     const bool complete = PollUntil(
         [&] {
-            text = FileBytes(metricsPath);
+            text = ReadFileBytes(metricsPath);
             for (const std::string& line : expected) {
                 if (text.find(line) == std::string::npos) {
                     return false;

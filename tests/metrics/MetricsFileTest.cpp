@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/PolicyValue.h"
+#include "fixtures/FileBytes.h"
+#include "fixtures/MachineAndUserPolicy.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/TempStatusFile.h"
 #include "metrics/MetricsDirectorySetting.h"
@@ -65,23 +66,6 @@ private:
     std::wstring m_path;
 };
 
-std::string FileBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return bytes;
-    }
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-        bytes.append(chunk, got);
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
 PrinterStatusRecord Record(const wchar_t* name, const wchar_t* port, BYTE status, BYTE code)
 {
     PrinterStatusRecord record = {};
@@ -140,7 +124,7 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     WriteStatusNumber(ready.szPrinterName, L"TonerLow", 0);
     WriteStatusNumber(ready.szPrinterName, L"PaperNum", 10000);
     Cycle(metrics, {{&ready, PORT_USB, true, false}});
-    std::string text = FileBytes(path);
+    std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("vq7100_printer_toner_remaining_percent{user=\"bob\",printer=\"Front "
                         "\\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"} 61\n"),
               std::string::npos)
@@ -153,7 +137,7 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     PrinterStatusRecord hebrew =
         Record(L"\x05de\x05d3\x05e4\x05e1\x05ea", L"127.0.0.1", STATUS_OFFLINE, 0);
     Cycle(metrics, {{&hebrew, PORT_NETWORK, false, true}});
-    text = FileBytes(path);
+    text = ReadFileBytes(path);
     EXPECT_EQ(text.find("Front"), std::string::npos);
     EXPECT_NE(text.find("vq7100_printer_attention{user=\"bob\",printer=\"\xd7\x9e\xd7\x93\xd7\xa4"
                         "\xd7\xa1\xd7\xaa\",port=\"127.0.0.1\",port_type=\"network\"} 1\n"),
@@ -243,33 +227,25 @@ TEST(MetricsDirectorySetting, PolicyWinsOverTheSettingUnlessItNamesNoFolder)
     TempFolder machineFolder;
     TempFolder userFolder;
     RegistryValue value{METRICS_DIRECTORY_VALUE};
-    PolicyValue machine(HKEY_LOCAL_MACHINE, METRICS_DIRECTORY_VALUE);
-    PolicyValue user(HKEY_CURRENT_USER, METRICS_DIRECTORY_VALUE);
+    MachineAndUserPolicy policy(METRICS_DIRECTORY_VALUE);
     ASSERT_TRUE(value.SetText(settingFolder.Path()));
     const std::wstring missing = machineFolder.Path() + L"\\missing";
     struct Case {
-        std::wstring machine;  // empty: no value
-        std::wstring user;
+        const wchar_t* machine;  // null: no value
+        const wchar_t* user;
         std::wstring expected;
     };
     const Case cases[] = {
-        {L"", L"", settingFolder.Path()},
-        {machineFolder.Path(), L"", machineFolder.Path()},
-        {L"", userFolder.Path(), userFolder.Path()},
-        {machineFolder.Path(), userFolder.Path(), machineFolder.Path()},
-        {missing, L"", settingFolder.Path()},
-        {missing, userFolder.Path(), userFolder.Path()},
+        {nullptr, nullptr, settingFolder.Path()},
+        {machineFolder.Path().c_str(), nullptr, machineFolder.Path()},
+        {nullptr, userFolder.Path().c_str(), userFolder.Path()},
+        {machineFolder.Path().c_str(), userFolder.Path().c_str(), machineFolder.Path()},
+        {missing.c_str(), nullptr, settingFolder.Path()},
+        {missing.c_str(), userFolder.Path().c_str(), userFolder.Path()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.machine + L" / " + c.user));
-        machine.Remove();
-        user.Remove();
-        if (!c.machine.empty()) {
-            ASSERT_TRUE(machine.SetText(c.machine));
-        }
-        if (!c.user.empty()) {
-            ASSERT_TRUE(user.SetText(c.user));
-        }
+        SCOPED_TRACE(testing::PrintToString(c.expected));
+        ASSERT_TRUE(policy.Set(c.machine, c.user));
         wchar_t directory[METRICS_PATH_CAPACITY];
         EXPECT_TRUE(ReadMetricsDirectorySetting(directory));
         EXPECT_EQ(std::wstring(directory), c.expected);

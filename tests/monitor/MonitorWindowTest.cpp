@@ -15,6 +15,7 @@
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/TestModule.h"
@@ -363,16 +364,7 @@ TEST_F(MonitorWindowTest, SessionEndRunsTheWholeExitBeforeItReturns)
     EndRecordingObserver observer;
     platform.cycleObserver = &observer;
     platform.registerRestart = &RecordRestartRegistration;
-    struct Case {
-        const char* what;
-        LPARAM reason;
-    };
-    const Case cases[] = {
-        {"installer closes the program", ENDSESSION_CLOSEAPP},
-        {"shutdown", 0},
-        {"logoff", static_cast<LPARAM>(ENDSESSION_LOGOFF)},
-    };
-    for (const Case& c : cases) {
+    for (const SessionEndReason& c : kSessionEndReasons) {
         SCOPED_TRACE(c.what);
         g_restartRegistrations.clear();
         shell.messages.clear();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/PolicyValue.h"
+#include "fixtures/MachineAndUserPolicy.h"
 #include "fixtures/RegistryValue.h"
 #include "network/NetworkExchangeOptions.h"
 #include "network/StatusCommunitySetting.h"
@@ -104,39 +104,30 @@ namespace {
 
 TEST_F(SnmpCommunitySetting, PolicyWinsOverTheSettingUnlessItIsNoAcceptableCommunity)
 {
-    PolicyValue machine(HKEY_LOCAL_MACHINE, STATUS_COMMUNITY_VALUE);
-    PolicyValue user(HKEY_CURRENT_USER, STATUS_COMMUNITY_VALUE);
+    MachineAndUserPolicy policy(STATUS_COMMUNITY_VALUE);
     WriteText(L"from-setting");
+    const std::wstring tooLong(STATUS_COMMUNITY_MAX + 1, L'a');
     struct Case {
         const wchar_t* what;
-        std::wstring machine;  // empty: no value
-        std::wstring user;
+        const wchar_t* machine;  // null: no value
+        const wchar_t* user;
         std::string community;
     };
     const Case cases[] = {
-        {L"no policy", L"", L"", "from-setting"},
-        {L"machine", L"machine-7", L"", "machine-7"},
-        {L"user", L"", L"user-7", "user-7"},
+        {L"no policy", nullptr, nullptr, "from-setting"},
+        {L"machine", L"machine-7", nullptr, "machine-7"},
+        {L"user", nullptr, L"user-7", "user-7"},
         {L"machine over user", L"machine-7", L"user-7", "machine-7"},
-        {L"too long", std::wstring(STATUS_COMMUNITY_MAX + 1, L'a'), L"", "from-setting"},
+        {L"too long", tooLong.c_str(), nullptr, "from-setting"},
         {L"not ASCII", L"gemeinschaft-\x00e4", L"user-7", "user-7"},
-        {L"control character", L"a\tb", L"", "from-setting"},
+        {L"control character", L"a\tb", nullptr, "from-setting"},
+        {L"empty", L"", nullptr, "from-setting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.what)));
-        machine.Remove();
-        user.Remove();
-        if (!c.machine.empty()) {
-            ASSERT_TRUE(machine.SetText(c.machine));
-        }
-        if (!c.user.empty()) {
-            ASSERT_TRUE(user.SetText(c.user));
-        }
+        ASSERT_TRUE(policy.Set(c.machine, c.user));
         EXPECT_EQ(c.community, Read());
     }
-    // An empty policy value falls back as well, never to an empty community.
-    ASSERT_TRUE(machine.SetText(L""));
-    EXPECT_EQ("from-setting", Read());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fixtures/PolicyValue.h"
+#include "fixtures/MachineAndUserPolicy.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/TestModule.h"
 #include "product/LanguageSelection.h"
@@ -108,8 +108,7 @@ namespace {
 
 TEST_F(LanguageSelectionTest, PolicyWinsOverTheSettingUnlessItNamesNoKnownLanguage)
 {
-    PolicyValue machine(HKEY_LOCAL_MACHINE, L"Language");
-    PolicyValue user(HKEY_CURRENT_USER, L"Language");
+    MachineAndUserPolicy policy(L"Language");
     ASSERT_TRUE(setting.SetText(L"German"));
     struct Case {
         const wchar_t* machine;  // nullptr: no value
@@ -132,14 +131,7 @@ TEST_F(LanguageSelectionTest, PolicyWinsOverTheSettingUnlessItNamesNoKnownLangua
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.machine ? c.machine : L"-") + L"/" +
                                             (c.user ? c.user : L"-")));
-        machine.Remove();
-        user.Remove();
-        if (c.machine != nullptr) {
-            ASSERT_TRUE(machine.SetText(c.machine));
-        }
-        if (c.user != nullptr) {
-            ASSERT_TRUE(user.SetText(c.user));
-        }
+        ASSERT_TRUE(policy.Set(c.machine, c.user));
         EXPECT_EQ(Module(0x0419 /* Russian system */), c.module);
     }
 }

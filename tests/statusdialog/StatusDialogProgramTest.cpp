@@ -12,6 +12,7 @@
 
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/SessionEnd.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -352,29 +353,15 @@ TEST_F(StatusDialogProgramTest, SessionEndClosesTheWindowBeforeWmEndSessionRetur
 {
     const std::wstring printer = Printer(L"session end");
     Prepare(printer, L"2", L"2", L"1");
-    struct Case {
-        const char* what;
-        LPARAM reason;
-    };
-    const Case cases[] = {
-        {"installer", ENDSESSION_CLOSEAPP},
-        {"shutdown", 0},
-        {"logoff", static_cast<LPARAM>(ENDSESSION_LOGOFF)},
-    };
-    for (const Case& c : cases) {
+    for (const SessionEndReason& c : kSessionEndReasons) {
         SCOPED_TRACE(c.what);
         DialogProcess program(L" " + printer);
         HWND window = program.WaitForWindow(Title(printer).c_str());
         ASSERT_NE(window, nullptr);
-        DWORD_PTR answer = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, c.reason, SMTO_NORMAL,
-                                        WINDOW_WAIT_MS, &answer));
-        EXPECT_EQ(answer, DWORD_PTR(TRUE));
-        ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, c.reason, SMTO_NORMAL,
-                                        WINDOW_WAIT_MS, &answer));
+        EXPECT_EQ(QueryEndSession(window, c.reason, WINDOW_WAIT_MS), TRUE);
+        ASSERT_TRUE(EndSession(window, false, c.reason, WINDOW_WAIT_MS));
         EXPECT_TRUE(IsWindow(window)) << "an end that was called off closes nothing";
-        ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, c.reason, SMTO_NORMAL,
-                                        WINDOW_WAIT_MS, &answer));
+        ASSERT_TRUE(EndSession(window, true, c.reason, WINDOW_WAIT_MS));
         EXPECT_FALSE(IsWindow(window)) << "gone when WM_ENDSESSION returns";
         EXPECT_TRUE(program.Ended());
     }
