@@ -2,11 +2,17 @@
 
 #include <commctrl.h>
 
+#include <memory>
+#include <new>
+
 #include "framework/Handles.h"
+#include "metrics/EventLogProblemReport.h"
+#include "metrics/MetricsDirectorySetting.h"
 #include "monitor/CStatusMonitorDlg.h"
 #include "product/DialogClass.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
+#include "product/ProductVersion.h"
 #include "product/resource_ids.h"
 #include "query/Win32SpoolerApi.h"
 #include "statusfile/StatusFile.h"
@@ -17,6 +23,23 @@ namespace {
 
 using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT message, DWORD flag);
 constexpr DWORD MSGFLT_ADD_MESSAGE = 1;
+
+// The printer metrics file of this user's monitor when the metrics directory is set; none
+// otherwise, or when memory is short.
+std::unique_ptr<MetricsFile> OpenMetricsFile(MetricsProblemReport& report)
+{
+    wchar_t directory[METRICS_PATH_CAPACITY];
+    if (!ReadMetricsDirectorySetting(directory)) {
+        return nullptr;
+    }
+    wchar_t user[USER_NAME_CAPACITY] = L"";
+    DWORD size = USER_NAME_CAPACITY;
+    if (!GetUserNameW(user, &size)) {
+        user[0] = L'\0';
+    }
+    return std::unique_ptr<MetricsFile>(
+        new (std::nothrow) MetricsFile(directory, user, PRODUCT_VERSION_TEXT, report));
+}
 
 }  // namespace
 
@@ -115,6 +138,10 @@ void CStatusMonitorApp::RunMainWindow()
     MonitorPlatform platform = {spooler,          transports,
                                 usb,              Win32TrayShell(),
                                 Win32NotificationAreaPlatform(), &BuildStatusFilePath};
+    EventLogProblemReport metricsReport;
+    const std::unique_ptr<MetricsFile> metrics = OpenMetricsFile(metricsReport);
+    platform.cycleObserver = metrics.get();
+    platform.registerRestart = &RegisterApplicationRestart;
     bool workerEnded = false;
     {
         CStatusMonitorDlg monitor(platform, CommandLineArguments(GetCommandLineW()),

@@ -142,8 +142,10 @@ void CDialog::EndDialog(int result)
     if (m_bModal) {
         m_nModalResult = result;
         m_bEndModal = true;
-        // Wakes the modal loop if it is waiting for a message.
-        PostMessage(WM_NULL);
+        // Wakes the modal loop if it is waiting for a message. Posted to the thread, not the
+        // window: a window destroyed in the same handler (a session end) would drop it, and
+        // the loop would wait on.
+        PostThreadMessageW(GetWindowThreadProcessId(m_hWnd, nullptr), WM_NULL, 0, 0);
     } else {
         ShowWindow(SW_HIDE);
     }

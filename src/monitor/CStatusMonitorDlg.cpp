@@ -65,6 +65,8 @@ const WndMessageEntry CStatusMonitorDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_SHOW_MONITOR, CStatusMonitorDlg, OnShowMessage),
     ON_WND_MESSAGE(WM_EXIT_MONITOR, CStatusMonitorDlg, OnExitMessage),
     ON_WND_MESSAGE(WM_DESTROY, CStatusMonitorDlg, OnDestroy),
+    ON_WND_MESSAGE(WM_QUERYENDSESSION, CStatusMonitorDlg, OnQueryEndSession),
+    ON_WND_MESSAGE(WM_ENDSESSION, CStatusMonitorDlg, OnEndSession),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CStatusMonitorDlg, CDialog)
 
@@ -132,6 +134,10 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
         result = -1;
         return true;
     }
+    // Registered now: an installer's Restart Manager asks for it before it closes programs.
+    if (m_platform.registerRestart != nullptr) {
+        m_platform.registerRestart(RESTART_ARGUMENTS, RESTART_FLAGS);
+    }
     if (!delayFirstCycle) {
         m_pWorker->PostThreadMessage(WM_QUERY_STATUS, 0, 0);
     }
@@ -142,7 +148,8 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
 bool CStatusMonitorDlg::StartWorker()
 {
     std::unique_ptr<CThreadQueryStatus> worker(
-        new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange));
+        new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange,
+                                            m_platform.cycleObserver));
     if (worker == nullptr) {
         return false;
     }
@@ -396,6 +403,9 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
         m_nTimer = 0;
     }
     StopWorker();
+    if (m_platform.cycleObserver != nullptr) {
+        m_platform.cycleObserver->OnQueryingEnded();
+    }
     FreePrinterRows(m_list);
     m_pAboutDlg.reset();
     m_pMsgDlg.reset();
@@ -403,6 +413,28 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
         CWinApp::SetMainWindow(nullptr);
     }
     result = 0;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnQueryEndSession(WPARAM, LPARAM, LRESULT& result)
+{
+    // Nothing of the user's is open here: the session (or an installer) may always end us.
+    result = TRUE;
+    return true;
+}
+
+bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
+{
+    result = 0;
+    if (wParam == FALSE) {
+        return true;  // the end was called off
+    }
+    // At logoff and shutdown the system ends the process as soon as this returns, and an
+    // installer waits for it to end: the exit sequence and the teardown (worker stopped,
+    // metrics file and tray icon removed) all happen before it returns.
+    ExitMonitor();
+    DestroyWindow();
+    m_tray.RemoveTrayIcon();
     return true;
 }
 

@@ -31,7 +31,18 @@ struct MonitorPlatform {
     NotificationAreaPlatform& notificationArea;
     void (*buildStatusFilePath)();
     UINT_PTR(WINAPI* setTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = &::SetTimer;
+    // Told about every query cycle's end (the printer metrics); none when null.
+    QueryCycleObserver* cycleObserver = nullptr;
+    // Registers the command line that an installer's restart starts the monitor again with
+    // (RegisterApplicationRestart); none when null.
+    HRESULT(WINAPI* registerRestart)(PCWSTR commandLine, DWORD flags) = nullptr;
 };
+
+// What the monitor registers for the restart after an installer has closed it: started again
+// as at logon, and only then (not after a crash, a hang or a reboot, where the logon start
+// already brings it back).
+constexpr wchar_t RESTART_ARGUMENTS[] = L"-GS1941";
+constexpr DWORD RESTART_FLAGS = RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT;
 
 constexpr UINT_PTR ID_QUERY_TIMER = 2001;
 constexpr UINT QUERY_PERIOD_MS = 2000;
@@ -100,6 +111,8 @@ private:
     bool OnShowMessage(WPARAM, LPARAM, LRESULT& result);
     bool OnExitMessage(WPARAM, LPARAM, LRESULT& result);
     bool OnDestroy(WPARAM, LPARAM, LRESULT& result);
+    bool OnQueryEndSession(WPARAM, LPARAM, LRESULT& result);
+    bool OnEndSession(WPARAM wParam, LPARAM, LRESULT& result);
     bool StartWorker();
     void StopWorker();
     void ShowMonitor();

@@ -1,9 +1,21 @@
 #include "network/StatusCommunitySetting.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "framework/Handles.h"
+#include "product/ProductSetting.h"
 #include "product/SettingsKey.h"
+
+namespace {
+
+bool IsAcceptableCommunity(const wchar_t* text)
+{
+    char community[STATUS_COMMUNITY_CAPACITY];
+    return CopyCommunityText(text, wcslen(text), community);
+}
+
+}  // namespace
 
 bool CopyCommunityText(const wchar_t* text, size_t units,
                        char (&community)[STATUS_COMMUNITY_CAPACITY])
@@ -26,6 +38,13 @@ bool CopyCommunityText(const wchar_t* text, size_t units,
 void ReadStatusCommunitySetting(char (&community)[STATUS_COMMUNITY_CAPACITY])
 {
     std::memcpy(community, DEFAULT_STATUS_COMMUNITY, sizeof DEFAULT_STATUS_COMMUNITY);
+
+    wchar_t policy[STATUS_COMMUNITY_CAPACITY] = {};
+    if (ReadPolicySetting(STATUS_COMMUNITY_VALUE, &IsAcceptableCommunity, policy,
+                          STATUS_COMMUNITY_CAPACITY)) {
+        CopyCommunityText(policy, wcslen(policy), community);
+        return;
+    }
 
     RegKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH, 0, KEY_QUERY_VALUE,

@@ -15,6 +15,7 @@ constexpr wchar_t STATUS_COMMUNITY_VALUE[] = L"StatusCommunity";
 bool CopyCommunityText(const wchar_t* text, size_t units,
                        char (&community)[STATUS_COMMUNITY_CAPACITY]);
 
-// The setting as the registry holds it now; the default when the value is missing, is not
-// REG_SZ or is not an acceptable community.
+// The "StatusCommunity" policy when it is an acceptable community; else the setting as the
+// registry holds it now; the default when the value is missing, is not REG_SZ or is not an
+// acceptable community.
 void ReadStatusCommunitySetting(char (&community)[STATUS_COMMUNITY_CAPACITY]);

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cwchar>
+#include <memory>
+#include <new>
 
 #include "framework/BoundedCopy.h"
 
@@ -23,6 +25,26 @@ void WriteOutput(DWORD stream, const wchar_t* text)
         WideCharToMultiByte(CP_UTF8, 0, text, units, bytes, sizeof bytes, nullptr, nullptr);
     if (length > 0) {
         WriteFile(handle, bytes, static_cast<DWORD>(length), &written, nullptr);
+    }
+}
+
+void WriteUtf8Output(const char* text, size_t size)
+{
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || size == 0) {
+        return;
+    }
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (!GetConsoleMode(handle, &mode)) {
+        WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
+        return;
+    }
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0);
+    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[units > 0 ? units : 1]);
+    if (units > 0 && wide &&
+        MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size), wide.get(), units) == units) {
+        WriteConsoleW(handle, wide.get(), static_cast<DWORD>(units), &written, nullptr);
     }
 }
 

@@ -5,8 +5,8 @@
 #include "network/StatusCommunitySetting.h"
 
 const wchar_t PROBE_USAGE[] =
-    L"usage: vq7100probe [--community TEXT] [--port N] ADDRESS\r\n"
-    L"       vq7100probe --usb PORT\r\n"
+    L"usage: vq7100probe [FORMAT] [--community TEXT] [--port N] ADDRESS\r\n"
+    L"       vq7100probe [FORMAT] --usb PORT\r\n"
     L"Asks one Velmar Q7100 printer once for its status and prints what it answered.\r\n"
     L"  ADDRESS           network printer: IPv4 address, IPv6 address or host name\r\n"
     L"  --usb PORT        USB printer on the given port, e.g. USB001\r\n"
@@ -14,6 +14,11 @@ const wchar_t PROBE_USAGE[] =
     L"                    (default: the StatusCommunity setting, else zazevu)\r\n"
     L"  --port N          UDP port of the printer's SNMP agent, 1 to 65535 (default 161),\r\n"
     L"                    for agents behind a port forward or a test agent\r\n"
+    L"FORMAT:\r\n"
+    L"  (none)               Key=value lines\r\n"
+    L"  --format=prometheus  the printer metrics in the Prometheus text format\r\n"
+    L"  --nagios             a monitoring plugin's status line with performance data;\r\n"
+    L"                       exit code 0 OK, 1 warning, 2 critical, 3 unknown\r\n"
     L"Exit code: 0 answered, 1 no answer, 2 bad arguments.\r\n";
 
 namespace {
@@ -34,15 +39,31 @@ bool ParsePort(const wchar_t* text, USHORT& port)
 
 }  // namespace
 
+bool AsksForNagios(int argc, wchar_t** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--nagios") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments)
 {
+    bool formatGiven = false;
     bool communityGiven = false;
     bool portGiven = false;
     arguments.network.port = SNMP_AGENT_PORT;
     for (int i = 1; i < argc; ++i) {
         const wchar_t* argument = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (wcscmp(argument, L"--usb") == 0 && hasValue && arguments.usbPort == nullptr) {
+        const bool isFormat =
+            wcscmp(argument, L"--format=prometheus") == 0 || wcscmp(argument, L"--nagios") == 0;
+        if (isFormat && !formatGiven) {
+            arguments.format = argument[2] == L'n' ? ProbeFormat::Nagios : ProbeFormat::Prometheus;
+            formatGiven = true;
+        } else if (wcscmp(argument, L"--usb") == 0 && hasValue && arguments.usbPort == nullptr) {
             arguments.usbPort = argv[++i];
         } else if (wcscmp(argument, L"--community") == 0 && hasValue && !communityGiven) {
             const wchar_t* text = argv[++i];

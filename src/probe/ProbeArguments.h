@@ -2,8 +2,13 @@
 
 #include "network/NetworkExchangeOptions.h"
 
+// How the probe tells what it learnt: "Key=value" lines for support staff, the printer
+// metrics in the Prometheus text format, or a monitoring plugin's status line.
+enum class ProbeFormat { Report, Prometheus, Nagios };
+
 // What the support tool was asked to do: one network printer or one USB printer.
 struct ProbeArguments {
+    ProbeFormat format = ProbeFormat::Report;
     const wchar_t* address = nullptr;  // network printer: IPv4, IPv6 or host name
     const wchar_t* usbPort = nullptr;  // USB printer: port name such as USB001
     NetworkExchangeOptions network{};
@@ -16,3 +21,7 @@ extern const wchar_t PROBE_USAGE[];
 // --community or else from the product's setting; the port from --port or else 161. False
 // for anything it cannot take.
 bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments);
+
+// True when the command line asks for the plugin's answer: even bad arguments are then told
+// as a plugin tells them.
+bool AsksForNagios(int argc, wchar_t** argv);

@@ -1,6 +1,10 @@
 #include "probe/ProbeReport.h"
 
+#include "metrics/MetricsFile.h"
+#include "metrics/MetricsText.h"
 #include "probe/ConsoleOutput.h"
+#include "product/ProductVersion.h"
+#include "query/PrinterState.h"
 #include "statusblock/JobOwnerText.h"
 
 void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
@@ -20,4 +24,64 @@ void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
     wchar_t owner[JOB_OWNER_CAPACITY];
     JobOwnerText(fields, owner);
     PrintLine(L"JobOwner=%ls", owner);
+}
+
+NagiosFacts ProbeFactsOf(const char* printer, bool answered,
+                         const BYTE (&block)[STATUS_BUFFER_SIZE])
+{
+    NagiosFacts facts = {printer, answered, false, 0, 0, 0, 0, 0};
+    if (!answered) {
+        // As the monitor records a printer that did not answer.
+        facts.statusCode = STATUS_OFFLINE;
+        return facts;
+    }
+    StatusBlockFields fields;
+    ReadStatusBlock(block, fields);
+    const StatusPlacement placement = PlaceStatus(fields);
+    facts.placed = placement.placed;
+    facts.statusCode = placement.placed ? placement.byStatus : 0;
+    facts.valueCode = placement.placed ? placement.byValueCode : 0;
+    facts.tonerPercent = fields.tonerRemain;
+    facts.tonerLowLevel = fields.tonerLow;
+    facts.pageCount = fields.paperNum;
+    return facts;
+}
+
+void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& facts)
+{
+    wchar_t user[USER_NAME_CAPACITY] = L"";
+    DWORD size = USER_NAME_CAPACITY;
+    if (!GetUserNameW(user, &size)) {
+        user[0] = L'\0';
+    }
+    char userText[Utf8Capacity(USER_NAME_CAPACITY)];
+    ToUtf8(user, userText, sizeof userText);
+
+    // The queue's jobs are not known here: only the printer's own state can need attention.
+    const PrinterSeries printer = {
+        facts.printer,
+        facts.printer,
+        arguments.usbPort != nullptr ? "usb" : "network",
+        facts.answered,
+        facts.statusCode,
+        facts.valueCode,
+        NeedsAttention(
+            facts.statusCode, facts.valueCode, false,
+            [](const void* context) { return static_cast<const NagiosFacts*>(context)->tonerLowLevel; },
+            &facts),
+        facts.tonerPercent,
+        facts.tonerLowLevel,
+        facts.pageCount,
+    };
+    TextBuffer text;
+    ComposeMetricsText({userText, PRODUCT_VERSION_TEXT, false, 0.0}, &printer, 1, text);
+    WriteUtf8Output(text.Data(), text.Size());
+}
+
+int PrintNagiosReport(const NagiosFacts& facts)
+{
+    TextBuffer text;
+    ComposeNagiosLine(facts, text);
+    WriteUtf8Output(text.Data(), text.Size());
+    return NagiosStateOf(facts);
 }

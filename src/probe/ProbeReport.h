@@ -2,9 +2,23 @@
 
 #include <windows.h>
 
+#include "probe/NagiosCheck.h"
+#include "probe/ProbeArguments.h"
 #include "statusblock/StatusBlock.h"
 
 // Prints what a status block says, one "Key=value" line each: where the monitor would place
 // the printer (Status, ValueCode, Report), then the details the monitor keeps in the status
 // file. Writes nothing anywhere else.
 void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE]);
+
+// What the probe learnt about the printer it asked (printer: its address or port in UTF-8);
+// the block is read only when the printer answered.
+NagiosFacts ProbeFactsOf(const char* printer, bool answered,
+                         const BYTE (&block)[STATUS_BUFFER_SIZE]);
+
+// Prints the printer's metrics as the monitor writes them for a printer, and the monitor's
+// version, in the Prometheus text format; the printer label is the address or port asked.
+void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& facts);
+
+// Prints the plugin status line; returns the plugin exit code.
+int PrintNagiosReport(const NagiosFacts& facts);

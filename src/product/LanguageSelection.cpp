@@ -4,6 +4,7 @@
 
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
+#include "product/ProductSetting.h"
 #include "product/SettingsKey.h"
 
 DefaultLanguageFn g_pfnSystemDefaultLanguage = &GetSystemDefaultLangID;
@@ -77,9 +78,27 @@ const wchar_t* ModuleFile(const wchar_t* language)
 
 }  // namespace
 
+bool IsKnownLanguageName(const wchar_t* name)
+{
+    for (const LanguageModule& module : kModules) {
+        if (wcscmp(module.name, name) == 0) {
+            return true;
+        }
+    }
+    for (const PrimaryLanguageName& entry : kSystemLanguages) {
+        if (wcscmp(entry.name, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReadLanguageSetting(wchar_t (&language)[LANGUAGE_NAME_CAPACITY])
 {
-    language[0] = L'\0';
+    if (ReadPolicySetting(LANGUAGE_VALUE, &IsKnownLanguageName, language,
+                          LANGUAGE_NAME_CAPACITY)) {
+        return;
+    }
     RegKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH, 0, KEY_READ, key.Receive()) !=
         ERROR_SUCCESS) {
@@ -88,7 +107,7 @@ void ReadLanguageSetting(wchar_t (&language)[LANGUAGE_NAME_CAPACITY])
     // Zeroed well past the bytes offered, so any value read is terminated.
     wchar_t value[SETTING_BUFFER_UNITS] = {};
     DWORD size = SETTING_MAX_BYTES;
-    if (RegQueryValueExW(key.Get(), L"Language", nullptr, nullptr,
+    if (RegQueryValueExW(key.Get(), LANGUAGE_VALUE, nullptr, nullptr,
                          reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
         return;
     }

@@ -9,8 +9,13 @@ constexpr int MODULE_PATH_CAPACITY = 260;
 using DefaultLanguageFn = LANGID(WINAPI*)();
 extern DefaultLanguageFn g_pfnSystemDefaultLanguage;
 
-// The "Language" setting under the product's settings key, cut to 63 characters; the empty
-// text when the key or value is missing, unreadable or larger than 256 bytes.
+// True for the names that the "Language" setting knows: the modules' languages and those of
+// the system languages ("Japanese", "Swedish", "Norwegian"), exactly as written.
+bool IsKnownLanguageName(const wchar_t* name);
+
+// The "Language" policy when it names a known language; else the "Language" setting under the
+// product's settings key, cut to 63 characters; the empty text when the key or value is
+// missing, unreadable or larger than 256 bytes.
 void ReadLanguageSetting(wchar_t (&language)[LANGUAGE_NAME_CAPACITY]);
 
 // Full path of the language resource module to load: the executable's folder followed by the

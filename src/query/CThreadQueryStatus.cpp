@@ -7,6 +7,7 @@
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "query/PrinterState.h"
 #include "query/StatusText.h"
 #include "statusfile/StatusFile.h"
 
@@ -124,8 +125,9 @@ bool IsUsableAddress(const wchar_t* address)
     return wcstol(first, nullptr, 10) != 255;
 }
 
-CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange)
-    : m_spooler(spooler), m_exchange(exchange)
+CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
+                                       QueryCycleObserver* observer)
+    : m_spooler(spooler), m_exchange(exchange), m_pObserver(observer)
 {
 }
 
@@ -181,6 +183,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     if (!RetryUndeliveredRecords()) {
         return;
     }
+    QueryPerformanceCounter(&m_cycleStart);
 
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
@@ -197,11 +200,13 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
                       return m_spooler.EnumPrinters(flags, buffer, size, needed, returned);
                   });
     if (printers == ListFetch::Failed) {
+        ReportCycleEnd(nullptr, 0);
         return;
     }
     if (printers == ListFetch::Empty) {
         // The last queue is gone: the window must learn that the list is empty now. A failed
         // listing says nothing about the queues, so it leaves the list as it was.
+        ReportCycleEnd(nullptr, 0);
         HandOverRecords(CreateRecords(0), 0);
         return;
     }
@@ -221,6 +226,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     DWORD portCount = 0;
     m_spooler.EnumPorts(nullptr, 0, &portsNeeded, &portCount);
     if (portsNeeded == 0) {
+        ReportCycleEnd(nullptr, 0);
         HandOverRecords(records.release(), 0);
         return;
     }
@@ -239,6 +245,11 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     if (!network) {
         return;
     }
+    // Without room for the facts the cycle still runs; only its end goes unreported.
+    if (m_pObserver != nullptr) {
+        m_pCycleFacts.reset(new (std::nothrow) PrinterCycleFacts[supported == 0 ? 1 : supported]());
+        m_pCycleRecords = records.get();
+    }
     size_t networkCount = 0;
     DWORD filled = 0;
     for (DWORD i = 0; i < printerCount && filled < supported; ++i) {
@@ -253,7 +264,24 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 
     portBuffer.reset();
     printerBuffer.reset();
+    ReportCycleEnd(records.get(), filled);
     HandOverRecords(records.release(), filled);
+}
+
+void CThreadQueryStatus::ReportCycleEnd(const PrinterStatusRecord* records, DWORD count)
+{
+    std::unique_ptr<PrinterCycleFacts[]> facts = std::move(m_pCycleFacts);
+    m_pCycleRecords = nullptr;
+    if (m_pObserver == nullptr || (count != 0 && facts == nullptr)) {
+        return;
+    }
+    LARGE_INTEGER end;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&end);
+    QueryPerformanceFrequency(&frequency);
+    const double seconds = static_cast<double>(end.QuadPart - m_cycleStart.QuadPart) /
+                           static_cast<double>(frequency.QuadPart);
+    m_pObserver->OnCycleEnd(records != nullptr ? facts.get() : nullptr, count, seconds);
 }
 
 void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports,
@@ -308,7 +336,13 @@ void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind
 {
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
     int attention = 0;
-    if (bReport == 1 && AttentionFlag(record, bNoAnswer, jobCount, attention)) {
+    const bool attentionKnown = AttentionFlag(record, bNoAnswer, jobCount, attention);
+    if (m_pCycleFacts != nullptr) {
+        m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind,
+                                                    kind != PORT_OTHER && bNoAnswer == 0,
+                                                    attention != 0};
+    }
+    if (bReport == 1 && attentionKnown) {
         PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
                      attention);
     }
@@ -370,22 +404,17 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
 bool CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
                                        DWORD jobCount, int& flag) const
 {
-    flag = 1;
-    if (bNoAnswer != 0 && jobCount >= 1) {
-        return true;
-    }
-    if (record.byStatus != STATUS_OFFLINE && record.byStatus != STATUS_NO_ERROR) {
-        return true;
-    }
-    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED) {
-        return true;
-    }
+    const bool unansweredWithJobs = bNoAnswer != 0 && jobCount >= 1;
     int tonerLow = 0;
-    if (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_TONER_LOW) {
-        if (!TryReadStatusInt(record.szPrinterName, L"TonerLow", tonerLow)) {
-            return false;
-        }
+    if (!unansweredWithJobs && record.byStatus == STATUS_NO_ERROR &&
+        record.byValueCode == CODE_TONER_LOW &&
+        !TryReadStatusInt(record.szPrinterName, L"TonerLow", tonerLow)) {
+        return false;
     }
-    flag = tonerLow != 0 ? 1 : 0;
+    flag = NeedsAttention(
+               record.byStatus, record.byValueCode, unansweredWithJobs,
+               [](const void* context) { return *static_cast<const int*>(context); }, &tonerLow)
+               ? 1
+               : 0;
     return true;
 }

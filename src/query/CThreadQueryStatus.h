@@ -3,14 +3,16 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <memory>
+
 #include "framework/CWinThread.h"
+#include "query/PortKind.h"
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
+#include "query/QueryCycleObserver.h"
 #include "query/SpoolerApi.h"
 #include "statusfile/StatusWriteMemory.h"
 
-// Port kinds, also the status file's "PortType" value.
-enum PortKind : int { PORT_OTHER = 0, PORT_USB = 1, PORT_NETWORK = 2 };
 
 // What the spooler's own view of a queue allows.
 enum QueueState : int { QUEUE_OFFLINE = 0, QUEUE_PAUSED = 1, QUEUE_QUERY = 2 };
@@ -28,7 +30,9 @@ bool IsUsableAddress(const wchar_t* address);
 // soon as its own exchange has ended.
 class CThreadQueryStatus : public CWinThread, private NetworkQueryDone {
 public:
-    CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange);
+    // observer: told about the end of every cycle; may be null.
+    CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
+                       QueryCycleObserver* observer = nullptr);
     ~CThreadQueryStatus() override;
 
     BOOL InitInstance() override;
@@ -60,6 +64,8 @@ private:
     // time: the result is then not posted this cycle rather than posted with a flag of 0.
     bool AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount,
                        int& flag) const;
+    // Tells the observer about the cycle whose records start at records, before they go.
+    void ReportCycleEnd(const PrinterStatusRecord* records, DWORD count);
     // Hands a cycle's records to the window. When the post fails the records stay here:
     // results of them may still wait in the window's queue, so they cannot be released yet.
     void HandOverRecords(PrinterStatusRecord* records, DWORD count);
@@ -67,6 +73,11 @@ private:
 
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;
+    QueryCycleObserver* m_pObserver;
+    // The running cycle: when it started, and what its printers' records do not hold.
+    LARGE_INTEGER m_cycleStart = {};
+    std::unique_ptr<PrinterCycleFacts[]> m_pCycleFacts;
+    const PrinterStatusRecord* m_pCycleRecords = nullptr;
     // What the cycles wrote to the status file, so that an unchanged value is not written
     // again every cycle.
     StatusWriteMemory m_statusMemory;

@@ -94,6 +94,7 @@ const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_CTLCOLORBTN, CShowDlg, OnControlColour),
     ON_WND_MESSAGE(WM_DRAWITEM, CShowDlg, OnDrawItem),
     ON_WND_MESSAGE(WM_NCHITTEST, CShowDlg, OnHitTest),
+    ON_WND_MESSAGE(WM_ENDSESSION, CShowDlg, OnEndSession),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CShowDlg, CDialog)
 
@@ -454,6 +455,19 @@ bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
         EndDialog(IDCANCEL);
     } else {
         Refresh();
+    }
+    return true;
+}
+
+bool CShowDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
+{
+    // Logoff, shutdown or an installer that replaces the program: the window goes before this
+    // returns (the system may end the process right after). Nothing is left to save: the
+    // check box writes its choice at once.
+    result = 0;
+    if (wParam != FALSE) {
+        EndDialog(IDCANCEL);
+        DestroyWindow();
     }
     return true;
 }

@@ -50,6 +50,7 @@ private:
     AccessibleDescription DescribeTonerGauge() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
+    bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
     bool OnTimer(WPARAM wParam, LPARAM, LRESULT&);
     bool OnDontShowAgain(WPARAM, LPARAM, LRESULT&);

@@ -74,22 +74,6 @@ bool operator==(const StatusDialogModel& a, const StatusDialogModel& b)
            wcscmp(a.szPortName, b.szPortName) == 0;
 }
 
-PrinterState PrinterStateOf(BYTE status, BYTE valueCode)
-{
-    switch (status) {
-    case STATUS_CONDITION_1:
-    case STATUS_CONDITION_2:
-    case STATUS_CONDITION_4:
-    case STATUS_CONDITION_8:
-        return PrinterState::Error;
-    case STATUS_NO_ERROR:
-        return valueCode == CODE_PAUSED || valueCode == CODE_TONER_LOW ? PrinterState::Warning
-                                                                       : PrinterState::Ready;
-    default:
-        return PrinterState::Offline;
-    }
-}
-
 bool ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerName,
                            StatusDialogModel& model)
 {

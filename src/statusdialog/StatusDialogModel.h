@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
+#include "query/PrinterState.h"
 #include "query/PrinterStatusRecord.h"
 #include "statusfile/StatusFile.h"
-
-// The kind of state a printer is in, shown as a picture.
-enum class PrinterState { Ready, Warning, Error, Offline };
 
 // How the toner gauge is drawn.
 enum class TonerLook { Normal, Low, Empty, Unknown };
@@ -40,11 +38,6 @@ struct StatusDialogModel {
 
 // True when both show the same.
 bool operator==(const StatusDialogModel& a, const StatusDialogModel& b);
-
-// The kind of state of a status class and value code: device conditions are errors, a
-// paused queue and low toner warnings, every other state without error ready. A printer that
-// cannot be asked, or a class the system never sets, counts as offline.
-PrinterState PrinterStateOf(BYTE status, BYTE valueCode);
 
 // Reads the printer's section of the status file (the section name follows the status file's
 // own rule) into model. A printer without "Status" in the file shows the offline state. The

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/FileBytes.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/StatusBlockBuilder.h"
@@ -124,6 +126,8 @@ public:
     MonitorProcess& operator=(const MonitorProcess&) = delete;
 
     bool Started() const { return m_process.IsValid(); }
+    // As the system ends a process whose session ends: at once, with no more of its code run.
+    void EndNow() { TerminateProcess(m_process.Get(), 1); }
     bool Ended(DWORD timeoutMs) const
     {
         return WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0;
@@ -257,27 +261,6 @@ TEST_F(MonitorEndToEndTest, DeletedQueuesLeaveTheListWithinACycle)
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
 }
 
-TEST_F(MonitorEndToEndTest, ExitClosesStatusDialogWindowsAndDeletesTheStatusFile)
-{
-    const std::wstring printer = Unique(L"E2E Exit Q7100");
-    SpoolerQueue queue(printer, kSupportedDriver);
-    ASSERT_TRUE(queue.Added());
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
-    ASSERT_NE(log.StartStandIn(printer, START_WAIT_MS), nullptr);
-
-    MonitorProcess monitor(folder.Program());
-    HWND window = WaitForMonitorWindow(START_WAIT_MS);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(printer.c_str(), L"Status") == 126; },
-                          RESULTS_WAIT_MS));
-
-    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
-    ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
-    EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
-    EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
-    EXPECT_FALSE(StatusFileExists());
-}
-
 TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
 {
     StandInLog log(kEnglishTitleSuffix, folder.StandIn());
@@ -351,6 +334,46 @@ TEST_F(MonitorEndToEndTest, ShowFromAnotherProgramWhileTwoDialogsAreOpenShowsThe
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
 }
 
+// Every way the monitor is ended closes the status dialog windows and deletes the status file.
+// Windows Installer and the Restart Manager close it with ENDSESSION_CLOSEAPP and wait for it
+// to end; at logoff and shutdown the system ends the process as soon as WM_ENDSESSION
+// returns, which the test plays by ending it at that moment.
+TEST_F(MonitorEndToEndTest, ExitRequestAndSessionEndLeaveNothingBehind)
+{
+    const std::wstring printer = Unique(L"E2E Exit Q7100");
+    SpoolerQueue queue(printer, kSupportedDriver);
+    ASSERT_TRUE(queue.Added());
+    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    std::vector<SessionEndReason> ways = {{"exit request", -1}};
+    ways.insert(ways.end(), std::begin(kSessionEndReasons), std::end(kSessionEndReasons));
+    for (const SessionEndReason& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_NE(log.StartStandIn(printer, START_WAIT_MS), nullptr);
+        MonitorProcess monitor(folder.Program());
+        HWND window = WaitForMonitorWindow(START_WAIT_MS);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PollUntil([&] { return ReadStatusInt(printer.c_str(), L"Status") == 126; },
+                              RESULTS_WAIT_MS));
+
+        if (way.reason == -1) {
+            PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+            ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
+        } else {
+            EXPECT_EQ(QueryEndSession(window, way.reason, END_WAIT_MS), TRUE);
+            ASSERT_TRUE(EndSession(window, true, way.reason, END_WAIT_MS));
+            // Only an installer waits for the program to end by itself.
+            if (way.reason != ENDSESSION_CLOSEAPP) {
+                monitor.EndNow();
+            }
+        }
+        EXPECT_FALSE(StatusFileExists()) << "deleted before the monitor ended";
+        EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
+        EXPECT_FALSE(log.LinesStarting(L"close 1").empty());
+        EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+        EXPECT_EQ(FindWindowW(L"StatusMonitor", nullptr), nullptr);
+    }
+}
+
 // Network queues through the loopback port monitor: the monitor's SNMP requests reach printer
 // simulators on 127.0.0.1 and ::1 at the SNMP port.
 class LoopbackPortMonitor {
@@ -381,35 +404,74 @@ private:
     bool m_installed = false;
 };
 
+// Two network queues of the loopback port monitor, one with a printer simulator at
+// 127.0.0.1 and one at [::1], both at the SNMP port. tag makes the port names unique.
+class LoopbackPrinterPair {
+public:
+    LoopbackPrinterPair(const wchar_t* tag, const std::wstring& name4, const StatusBlockBuilder& block4,
+                        const std::wstring& name6, const StatusBlockBuilder& block6)
+        : m_port4(std::wstring(tag) + L"4_" + std::to_wstring(GetCurrentProcessId())),
+          m_port6(std::wstring(tag) + L"6_" + std::to_wstring(GetCurrentProcessId())),
+          m_portsAdded(m_portMonitor.Installed() &&
+                       LoopbackPortMonitor::AddPort(m_port4, L"127.0.0.1") &&
+                       LoopbackPortMonitor::AddPort(m_port6, L"::1")),
+          printer4(AF_INET, block4.bytes, AtSnmpPort()),
+          printer6(AF_INET6, block6.bytes, AtSnmpPort()),
+          m_queue4(name4, kSupportedDriver, m_port4),
+          m_queue6(name6, kSupportedDriver, m_port6)
+    {
+    }
+
+    // Why the pair cannot serve, or empty when it can.
+    std::string Problem() const
+    {
+        if (!m_portsAdded) {
+            return "the loopback port monitor or its ports could not be added";
+        }
+        if (!printer4.Running()) {
+            return "UDP 127.0.0.1:161 is taken";
+        }
+        if (!printer6.Running()) {
+            return "UDP [::1]:161 is taken";
+        }
+        return m_queue4.Added() && m_queue6.Added() ? "" : "the queues could not be added";
+    }
+
+private:
+    static PrinterSimulator::Behaviour AtSnmpPort()
+    {
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.port = SNMP_PORT;
+        return behaviour;
+    }
+
+    LoopbackPortMonitor m_portMonitor;
+    std::wstring m_port4;
+    std::wstring m_port6;
+    bool m_portsAdded;
+
+public:
+    PrinterSimulator printer4;
+    PrinterSimulator printer6;
+
+private:
+    SpoolerQueue m_queue4;
+    SpoolerQueue m_queue6;
+};
+
 TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
 {
-    LoopbackPortMonitor portMonitor;
-    ASSERT_TRUE(portMonitor.Installed());
-    const std::wstring readyPort = L"VQLOOP4_" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring jamPort = L"VQLOOP6_" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(readyPort, L"127.0.0.1"));
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(jamPort, L"::1"));
-
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
     DWORD size = sizeof computer;
     ASSERT_TRUE(GetComputerNameA(computer, &size));
-    PrinterSimulator::Behaviour atSnmpPort;
-    atSnmpPort.port = SNMP_PORT;
     const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0);
     // A paper jam in tray 1 while this computer's job prints.
     const StatusBlockBuilder jam =
         StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0).Owner(computer);
-    PrinterSimulator readyPrinter(AF_INET, ready.bytes, atSnmpPort);
-    PrinterSimulator jamPrinter(AF_INET6, jam.bytes, atSnmpPort);
-    ASSERT_TRUE(readyPrinter.Running()) << "UDP 127.0.0.1:161 is taken";
-    ASSERT_TRUE(jamPrinter.Running()) << "UDP [::1]:161 is taken";
-
     const std::wstring readyName = Unique(L"E2E Net Ready");
     const std::wstring jamName = Unique(L"E2E Net Jam");
-    SpoolerQueue readyQueue(readyName, kSupportedDriver, readyPort);
-    SpoolerQueue jamQueue(jamName, kSupportedDriver, jamPort);
-    ASSERT_TRUE(readyQueue.Added());
-    ASSERT_TRUE(jamQueue.Added());
+    LoopbackPrinterPair printers(L"VQLOOP", readyName, ready, jamName, jam);
+    ASSERT_EQ(printers.Problem(), "");
     StandInLog log(kEnglishTitleSuffix, folder.StandIn());
 
     MonitorProcess monitor(folder.Program());
@@ -433,8 +495,8 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     ASSERT_FALSE(starts.empty());
     const std::wstring& line = starts[0];
     EXPECT_EQ(line.substr(line.size() - jamName.size()), jamName);
-    EXPECT_FALSE(readyPrinter.Requests().empty());
-    EXPECT_FALSE(jamPrinter.Requests().empty());
+    EXPECT_FALSE(printers.printer4.Requests().empty());
+    EXPECT_FALSE(printers.printer6.Requests().empty());
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
@@ -495,6 +557,124 @@ TEST_F(MonitorWithStatusDialogTest, StatusWindowTheUserOpenedShowsTheStateAfterT
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The folder that the metrics tools test (metrics-tools.sh) reads the monitor's metrics file
+// from; unset outside that test.
+std::wstring MetricsKeepFolder()
+{
+    wchar_t folder[MAX_PATH] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"VQ_METRICS_KEEP_DIR", folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? folder : L"";
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// The label value as the metrics text escapes it.
+std::string EscapedLabel(const std::wstring& text)
+{
+    std::string escaped;
+    for (char c : Utf8(text)) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The real monitor writes its printer metrics; metrics-tools.sh hands the file to promtool and
+// the node exporter's textfile collector.
+TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
+{
+    const std::wstring keep = MetricsKeepFolder();
+    if (keep.empty()) {
+        GTEST_SKIP() << "runs under the metrics_tools test (VQ_METRICS_KEEP_DIR not set)";
+    }
+    const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0).Paper(0x10, 0x27);
+    const StatusBlockBuilder jam =
+        StatusBlockBuilder().Category(6).Toner(15, 3).Flags(0x0B).Codes(0, 0, 0x05, 0);
+    // Double quotes and Hebrew letters in the names must come through unchanged.
+    const std::wstring readyName = Unique(L"Front \"Desk\" \x05de\x05d3\x05e4\x05e1\x05ea");
+    const std::wstring jamName = Unique(L"Back \"Room\"");
+    const std::wstring fileName = Unique(L"E2E Metrics File");
+    LoopbackPrinterPair printers(L"VQMET", readyName, ready, jamName, jam);
+    ASSERT_EQ(printers.Problem(), "");
+    SpoolerQueue fileQueue(fileName, kSupportedDriver);
+    ASSERT_TRUE(fileQueue.Added());
+    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring metricsFolder =
+        std::wstring(temp) + L"vq_e2e_metrics_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(metricsFolder.c_str(), nullptr);
+    RegistryValue metricsSetting{L"MetricsDirectory"};
+    ASSERT_TRUE(metricsSetting.SetText(metricsFolder));
+    wchar_t user[257] = L"";
+    DWORD userSize = 257;
+    ASSERT_TRUE(GetUserNameW(user, &userSize));
+    const std::wstring metricsName = std::wstring(L"vq7100_") + user + L".prom";
+    const std::wstring metricsPath = metricsFolder + L"\\" + metricsName;
+
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+
+    const std::string readyLabels = "printer=\"" + EscapedLabel(readyName) +
+                                    "\",port=\"127.0.0.1\",port_type=\"network\"}";
+    const std::string jamLabels =
+        "printer=\"" + EscapedLabel(jamName) + "\",port=\"::1\",port_type=\"network\"}";
+    const std::string fileLabels =
+        "printer=\"" + EscapedLabel(fileName) + "\",port=\"FILE:\",port_type=\"other\"}";
+    const std::vector<std::string> expected = {
+        "vq7100_monitor_info{user=\"" + EscapedLabel(user) + "\",version=\"7.1.3.1\"} 1\n",
+        "vq7100_printer_up{user=\"" + EscapedLabel(user) + "\"," + readyLabels + " 1\n",
+        "vq7100_printer_toner_remaining_percent{user=\"" + EscapedLabel(user) + "\"," +
+            readyLabels + " 80\n",
+        "vq7100_printer_pages_total{user=\"" + EscapedLabel(user) + "\"," + readyLabels +
+            " 10000\n",
+        "vq7100_printer_status_code{user=\"" + EscapedLabel(user) + "\"," + jamLabels + " 4\n",
+        "vq7100_printer_attention{user=\"" + EscapedLabel(user) + "\"," + jamLabels + " 1\n",
+        "vq7100_printer_toner_low_level{user=\"" + EscapedLabel(user) + "\"," + jamLabels +
+            " 3\n",
+        "vq7100_printer_up{user=\"" + EscapedLabel(user) + "\"," + fileLabels + " 0\n",
+    };
+    std::string text;
+    const bool complete = PollUntil(
+        [&] {
+            text = ReadFileBytes(metricsPath);
+            for (const std::string& line : expected) {
+                if (text.find(line) == std::string::npos) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        RESULTS_WAIT_MS);
+    EXPECT_TRUE(complete) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF");
+    // What the tools read: the file as the monitor wrote it.
+    EXPECT_TRUE(CopyFileW(metricsPath.c_str(), (keep + L"\\" + metricsName).c_str(), FALSE));
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+    EXPECT_EQ(GetFileAttributesW(metricsPath.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the metrics file goes with the monitor";
+    RemoveDirectoryW(metricsFolder.c_str());
 }
 
 }  // namespace

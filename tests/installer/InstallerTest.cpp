@@ -17,6 +17,7 @@
 #include "fixtures/FileVersion.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/RegistryValue.h"
+#include "installer/InstalledProduct.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
 #include "product/ProductVersion.h"
@@ -30,94 +31,7 @@ const wchar_t kRunValue[] = L"Velmar Q7100 Status Monitor";
 const wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmar Q7100 Status Monitor";
 
-constexpr DWORD kSetupTimeoutMs = 120000;
 constexpr DWORD kWindowTimeoutMs = 30000;
-
-std::wstring ProgramFilesFolder()
-{
-    wchar_t* folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &folder))) {
-        path = folder;
-    }
-    CoTaskMemFree(folder);
-    return path;
-}
-
-std::wstring CompanyFolder()
-{
-    return ProgramFilesFolder() + L"\\Velmar";
-}
-
-std::wstring InstallFolder()
-{
-    return CompanyFolder() + L"\\Q7100 Status Monitor";
-}
-
-bool Exists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The names and sizes of the files that match a pattern in a folder.
-std::map<std::wstring, DWORD> Files(const std::wstring& folder, const wchar_t* pattern)
-{
-    std::map<std::wstring, DWORD> files;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return files;
-    }
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            files.emplace(found.cFileName, found.nFileSizeLow);
-        }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return files;
-}
-
-// What the product puts on a machine: the programs and language modules of dist/.
-std::map<std::wstring, DWORD> ProductFiles(const std::wstring& folder)
-{
-    std::map<std::wstring, DWORD> files = Files(folder, L"vq7100*.exe");
-    for (const auto& module : Files(folder, L"vq7100sm*.dll")) {
-        files.insert(module);
-    }
-    files.erase(L"vq7100setup.exe");
-    return files;
-}
-
-bool KeyExists(const wchar_t* path)
-{
-    RegKey key;
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
-}
-
-bool ReadText(const wchar_t* keyPath, const wchar_t* name, std::wstring& text)
-{
-    wchar_t value[512];
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, keyPath, name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-        ERROR_SUCCESS) {
-        return false;
-    }
-    text = value;
-    return true;
-}
-
-bool ReadNumber(const wchar_t* keyPath, const wchar_t* name, DWORD& number)
-{
-    DWORD size = sizeof number;
-    return RegGetValueW(HKEY_LOCAL_MACHINE, keyPath, name, RRF_RT_REG_DWORD, nullptr, &number,
-                        &size) == ERROR_SUCCESS;
-}
-
-std::wstring TextOr(const wchar_t* keyPath, const wchar_t* name, const wchar_t* missing)
-{
-    std::wstring text;
-    return ReadText(keyPath, name, text) ? text : std::wstring(missing);
-}
 
 struct WindowSearch {
     const wchar_t* className;
@@ -180,45 +94,6 @@ KernelHandle OpenMonitorProcess(HWND window)
     GetWindowThreadProcessId(window, &processId);
     return KernelHandle(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
                                     processId));
-}
-
-// Runs a program and waits, bounded, for it to end and gives its exit code, or -1. With
-// `andWhatItStarts`, it also waits for every process that the program started: the uninstaller
-// hands its work to a copy of itself and returns at once.
-int RunAndWait(const std::wstring& program, const std::wstring& arguments, bool andWhatItStarts)
-{
-    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!job || !CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                                CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
-        return -1;
-    }
-    KernelHandle processHandle(process.hProcess);
-    KernelHandle threadHandle(process.hThread);
-    if (andWhatItStarts) {
-        AssignProcessToJobObject(job.Get(), process.hProcess);
-    }
-    ResumeThread(process.hThread);
-    if (WaitForSingleObject(process.hProcess, kSetupTimeoutMs) != WAIT_OBJECT_0) {
-        return -1;
-    }
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-
-    if (andWhatItStarts) {
-        PollUntil(
-            [&job] {
-                JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-                return !QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation,
-                                                  &accounting, sizeof accounting, nullptr) ||
-                       accounting.ActiveProcesses == 0;
-            },
-            kSetupTimeoutMs);
-    }
-    return static_cast<int>(exitCode);
 }
 
 int RunSetup(const std::wstring& arguments)

@@ -18,6 +18,7 @@
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
@@ -385,6 +386,59 @@ TEST_F(MonitorWindowTest, ExitLetsTheCycleUnderWayEndBeforeItDeletesTheStatusFil
     PumpWindowMessages();
     dialog->DestroyWindow();  // whatever the worker still did, it has ended now
     EXPECT_FALSE(file.Exists()) << "the cycle under way wrote the status file again";
+}
+
+// What the window registers for an installer's restart.
+std::vector<std::pair<std::wstring, DWORD>> g_restartRegistrations;
+HRESULT WINAPI RecordRestartRegistration(PCWSTR commandLine, DWORD flags)
+{
+    g_restartRegistrations.emplace_back(commandLine, flags);
+    return S_OK;
+}
+
+class EndRecordingObserver : public QueryCycleObserver {
+public:
+    void OnCycleEnd(const PrinterCycleFacts*, size_t, double) override {}
+    void OnQueryingEnded() override { ++ends; }
+    int ends = 0;
+};
+
+TEST_F(MonitorWindowTest, SessionEndRunsTheWholeExitBeforeItReturns)
+{
+    spooler.ports = {{L"FILE:", L"Local Port"}};
+    spooler.queues = {FiledQueue()};
+    EndRecordingObserver observer;
+    platform.cycleObserver = &observer;
+    platform.registerRestart = &RecordRestartRegistration;
+    for (const SessionEndReason& c : kSessionEndReasons) {
+        SCOPED_TRACE(c.what);
+        g_restartRegistrations.clear();
+        shell.messages.clear();
+        observer.ends = 0;
+        Open();
+        EXPECT_EQ(g_restartRegistrations,
+                  (std::vector<std::pair<std::wstring, DWORD>>{
+                      {L"-GS1941", RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT}}));
+        ASSERT_TRUE(PollUntil([&] { return file.Exists(); }, WAIT_MS));
+        EXPECT_EQ(dialog->SendMessage(WM_QUERYENDSESSION, 0, c.reason), TRUE);
+        EXPECT_TRUE(file.Exists()) << "the query alone ends nothing";
+
+        // Called off: the monitor goes on.
+        dialog->SendMessage(WM_ENDSESSION, FALSE, c.reason);
+        EXPECT_NE(dialog->m_hWnd, nullptr);
+        EXPECT_FALSE(dialog->m_tray.IsRemoved());
+
+        dialog->SendMessage(WM_ENDSESSION, TRUE, c.reason);
+        // Nothing after this may be needed: the system may end the process here.
+        EXPECT_EQ(dialog->m_hWnd, nullptr) << "the window is gone";
+        EXPECT_FALSE(file.Exists()) << "the status file is deleted";
+        EXPECT_TRUE(dialog->WorkerEnded()) << "the worker is stopped";
+        EXPECT_EQ(observer.ends, 1) << "the metrics file is removed";
+        ASSERT_FALSE(shell.messages.empty());
+        EXPECT_EQ(shell.messages.back(), DWORD(NIM_DELETE)) << "the tray icon is removed";
+        dialog.reset();
+        CWinApp::SetMainWindow(nullptr);
+    }
 }
 
 // --- Status results -------------------------------------------------------------------------

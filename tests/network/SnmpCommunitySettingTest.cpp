@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/MachineAndUserPolicy.h"
 #include "fixtures/RegistryValue.h"
 #include "network/NetworkExchangeOptions.h"
 #include "network/StatusCommunitySetting.h"
@@ -95,6 +96,38 @@ TEST_F(SnmpCommunitySetting, ProductOptionsTakeTheSettingAndTheAgentPort)
     const NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
     EXPECT_STREQ("branch-office", options.community);
     EXPECT_EQ(161, options.port);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SnmpCommunitySetting, PolicyWinsOverTheSettingUnlessItIsNoAcceptableCommunity)
+{
+    MachineAndUserPolicy policy(STATUS_COMMUNITY_VALUE);
+    WriteText(L"from-setting");
+    const std::wstring tooLong(STATUS_COMMUNITY_MAX + 1, L'a');
+    struct Case {
+        const wchar_t* what;
+        const wchar_t* machine;  // null: no value
+        const wchar_t* user;
+        std::string community;
+    };
+    const Case cases[] = {
+        {L"no policy", nullptr, nullptr, "from-setting"},
+        {L"machine", L"machine-7", nullptr, "machine-7"},
+        {L"user", nullptr, L"user-7", "user-7"},
+        {L"machine over user", L"machine-7", L"user-7", "machine-7"},
+        {L"too long", tooLong.c_str(), nullptr, "from-setting"},
+        {L"not ASCII", L"gemeinschaft-\x00e4", L"user-7", "user-7"},
+        {L"control character", L"a\tb", nullptr, "from-setting"},
+        {L"empty", L"", nullptr, "from-setting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.what)));
+        ASSERT_TRUE(policy.Set(c.machine, c.user));
+        EXPECT_EQ(c.community, Read());
+    }
 }
 
 }  // namespace

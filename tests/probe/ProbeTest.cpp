@@ -18,6 +18,7 @@ constexpr DWORD PROBE_TIMEOUT_MS = 20000;
 struct ProbeRun {
     DWORD exitCode = 0xFFFFFFFF;
     std::vector<std::string> lines;  // standard output and error, in UTF-8, without "\r\n"
+    std::string output;              // the same as the bytes came
 };
 
 // Runs dist's vq7100probe.exe with the arguments, its output captured through a pipe.
@@ -71,6 +72,7 @@ ProbeRun RunProbe(const std::vector<std::wstring>& arguments)
         output.append(chunk, got);
     }
     GetExitCodeProcess(process.hProcess, &run.exitCode);
+    run.output = output;
 
     size_t start = 0;
     while (start < output.size()) {
@@ -190,6 +192,100 @@ TEST(Probe, BadArgumentsShowTheUsage)
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(0u, run.lines[0].find("usage: vq7100probe"));
     }
+}
+
+TEST(Probe, PrometheusFormatPrintsThePrinterSeriesWithLineFeedsOnly)
+{
+    StatusBlockBuilder block;
+    block.Category(6).Toner(61, 4, 3).Flags(14).Codes(0x21, 0, 0, 0).Paper(0x10, 0x27);
+    PrinterSimulator printer(AF_INET, block.bytes, {});
+    ASSERT_TRUE(printer.Running());
+    const ProbeRun run = RunProbe({L"--format=prometheus", L"--port",
+                                   std::to_wstring(printer.Port()), L"127.0.0.1"});
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_EQ(run.output.find('\r'), std::string::npos);
+    const std::string labels = "printer=\"127.0.0.1\",port=\"127.0.0.1\",port_type=\"network\"}";
+    for (const std::string& part : {
+             std::string("# HELP vq7100_printer_up "),
+             std::string("# TYPE vq7100_printer_pages_total counter\n"),
+             std::string("vq7100_monitor_info{user=\""),
+             std::string("vq7100_printer_up{user=\""),
+         }) {
+        EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+    }
+    // Every printer series names the printer asked.
+    for (const std::string& line : run.lines) {
+        if (line.rfind("vq7100_printer_", 0) == 0) {
+            EXPECT_NE(line.find(labels.substr(0, labels.size() - 1)), std::string::npos) << line;
+        }
+    }
+    EXPECT_NE(run.output.find(labels + " 1\n"), std::string::npos) << "up";
+    const auto has = [&](const std::string& metric, const std::string& value) {
+        for (const std::string& line : run.lines) {
+            if (line.rfind(metric + "{", 0) == 0 && line.size() > value.size() &&
+                line.compare(line.size() - value.size() - 1, std::string::npos, " " + value) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(has("vq7100_printer_status_code", "1"));
+    EXPECT_TRUE(has("vq7100_printer_value_code", "33"));
+    EXPECT_TRUE(has("vq7100_printer_attention", "1"));
+    EXPECT_TRUE(has("vq7100_printer_toner_remaining_percent", "61"));
+    EXPECT_TRUE(has("vq7100_printer_toner_low_level", "4"));
+    EXPECT_TRUE(has("vq7100_printer_pages_total", "10000"));
+    EXPECT_EQ(run.output.find("vq7100_monitor_cycle_duration_seconds"), std::string::npos);
+
+    PrinterSimulator silent(AF_INET, block.bytes, {0, 0, false});
+    const ProbeRun unanswered = RunProbe({L"--format=prometheus", L"--port",
+                                          std::to_wstring(silent.Port()), L"127.0.0.1"});
+    EXPECT_EQ(1u, unanswered.exitCode);
+    EXPECT_NE(unanswered.output.find(labels + " 0\n"), std::string::npos) << unanswered.output;
+    EXPECT_EQ(unanswered.output.find("vq7100_printer_toner_remaining_percent{"), std::string::npos);
+}
+
+TEST(Probe, NagiosPluginLineAndExitCodeFollowThePrinterState)
+{
+    struct Case {
+        const char* what;
+        StatusBlockBuilder block;
+        bool answers;
+        DWORD exitCode;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"ready", StatusBlockBuilder().Category(1).Toner(80, 0).Paper(0x10, 0x27), true, 0,
+         "VQ7100 OK - 127.0.0.1 ready (status 128, code 128) | toner=80%;;;0;100 "
+         "toner_low=0;;;0;15 pages=10000c"},
+        {"toner low", StatusBlockBuilder().Category(5).Toner(5, 2), true, 1,
+         "VQ7100 WARNING - 127.0.0.1 warning (status 128, code 132) | toner=5%;;;0;100 "
+         "toner_low=2;;;0;15 pages=0c"},
+        {"condition", StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0), true, 2,
+         "VQ7100 CRITICAL - 127.0.0.1 error (status 4, code 5) | toner=0%;;;0;100 "
+         "toner_low=0;;;0;15 pages=0c"},
+        {"unknown category", StatusBlockBuilder().Category(9).Toner(3, 1), true, 3,
+         "VQ7100 UNKNOWN - 127.0.0.1 sent a status the monitor does not know | "
+         "toner=3%;;;0;100 toner_low=1;;;0;15 pages=0c"},
+        {"silent", StatusBlockBuilder(), false, 2, "VQ7100 CRITICAL - no answer from 127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrinterSimulator::Behaviour behaviour;
+        if (!c.answers) {
+            behaviour = {0, 0, false};
+        }
+        PrinterSimulator printer(AF_INET, c.block.bytes, behaviour);
+        ASSERT_TRUE(printer.Running());
+        const ProbeRun run =
+            RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()), L"127.0.0.1"});
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
+    }
+
+    const ProbeRun bad = RunProbe({L"--nagios", L"--bogus"});
+    EXPECT_EQ(3u, bad.exitCode) << "bad arguments are UNKNOWN to a plugin's caller";
+    EXPECT_NE(bad.output.find("VQ7100 UNKNOWN - bad arguments\n"), std::string::npos);
 }
 
 // The real peer: snmpd started by the CTest fixture (see fixtures/snmpd).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fixtures/MachineAndUserPolicy.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/TestModule.h"
 #include "product/LanguageSelection.h"
@@ -99,6 +100,40 @@ TEST_F(LanguageSelectionTest, SystemLanguageDecidesWithoutASetting)
     }
     ASSERT_TRUE(setting.SetText(L""));
     EXPECT_EQ(Module(0x0407), L"vq7100smde.dll") << "an empty setting leaves it to the system";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LanguageSelectionTest, PolicyWinsOverTheSettingUnlessItNamesNoKnownLanguage)
+{
+    MachineAndUserPolicy policy(L"Language");
+    ASSERT_TRUE(setting.SetText(L"German"));
+    struct Case {
+        const wchar_t* machine;  // nullptr: no value
+        const wchar_t* user;
+        const wchar_t* module;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, L"vq7100smde.dll"},
+        {L"French", nullptr, L"vq7100smfr.dll"},
+        {nullptr, L"Polish", L"vq7100smpl.dll"},
+        {L"French", L"Polish", L"vq7100smfr.dll"},
+        // Known without a module of its own: the English module, as the setting would give.
+        {L"Japanese", nullptr, L"vq7100smenus.dll"},
+        // Unknown, empty or wrongly written policies count as unset.
+        {L"Klingon", nullptr, L"vq7100smde.dll"},
+        {L"french", L"", L"vq7100smde.dll"},
+        {L"", L"Hebrew", L"vq7100smhe.dll"},
+        {L"Klingon", L"Turkish", L"vq7100smtr.dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.machine ? c.machine : L"-") + L"/" +
+                                            (c.user ? c.user : L"-")));
+        ASSERT_TRUE(policy.Set(c.machine, c.user));
+        EXPECT_EQ(Module(0x0419 /* Russian system */), c.module);
+    }
 }
 
 }  // namespace

@@ -537,3 +537,99 @@ TEST(QueryWorkerThreadTest, RequestsWaitingWhenACycleStartsAreDropped)
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps what the worker tells at each cycle's end, copied while the records still live.
+class RecordingObserver : public QueryCycleObserver {
+public:
+    struct Printer {
+        std::wstring name;
+        PortKind kind;
+        bool answered;
+        bool attention;
+        BYTE status;
+    };
+    void OnCycleEnd(const PrinterCycleFacts* printers, size_t count, double seconds) override
+    {
+        std::vector<Printer> cycle;
+        for (size_t i = 0; i < count; ++i) {
+            cycle.push_back({printers[i].record->szPrinterName, printers[i].kind,
+                             printers[i].answered, printers[i].attention,
+                             printers[i].record->byStatus});
+        }
+        cycles.push_back(cycle);
+        durations.push_back(seconds);
+    }
+    void OnQueryingEnded() override {}
+
+    std::vector<std::vector<Printer>> cycles;
+    std::vector<double> durations;
+};
+
+TEST_F(QueryCycleTest, ObserverLearnsEveryPrintersAnswerAndAttentionAtTheCycleEnd)
+{
+    RecordingObserver observer;
+    CThreadQueryStatus observed{spooler, exchange, &observer};
+    observed.SetMainWnd(sink.Handle());
+    spooler.queues = {Queue(L"Answers", L"USB001"),
+                      Queue(L"Silent", L"USB001", {JOB_STATUS_PRINTING}),
+                      Queue(L"Jammed", L"IP_10"),
+                      Queue(L"Unheard", L"WSD-1", {JOB_STATUS_PRINTING}),
+                      Queue(L"Local", L"LPT1:")};
+    exchange.usb = [](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
+        if (wcscmp(r.szPrinterName, L"Answers") == 0) {
+            FakeExchange::UsbAnswer(w, r, b, STATUS_NO_ERROR, CODE_READY);
+        } else {
+            SetOffline(r);
+        }
+    };
+    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        if (wcscmp(r.szPortName, L"127.0.0.1") != 0) {
+            return 0;
+        }
+        FakeExchange::Decoded(r, b, STATUS_CONDITION_4, 5);
+        return 1;
+    };
+    observed.OnQueryStatus(0, 0);
+    sink.Pump();
+    for (const auto& m : sink.Of(WM_UPDATE_TRAY)) {
+        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(m.wParam));
+    }
+    sink.received.clear();
+
+    ASSERT_EQ(observer.cycles.size(), 1u);
+    const std::vector<RecordingObserver::Printer>& printers = observer.cycles[0];
+    struct Expected {
+        const wchar_t* name;
+        PortKind kind;
+        bool answered;
+        bool attention;
+        BYTE status;
+    };
+    const Expected expected[] = {
+        {L"Answers", PORT_USB, true, false, STATUS_NO_ERROR},
+        {L"Silent", PORT_USB, false, true, STATUS_OFFLINE},
+        {L"Jammed", PORT_NETWORK, true, true, STATUS_CONDITION_4},
+        {L"Unheard", PORT_NETWORK, false, true, STATUS_OFFLINE},
+        {L"Local", PORT_OTHER, false, false, STATUS_OFFLINE},
+    };
+    ASSERT_EQ(printers.size(), std::size(expected));
+    for (size_t i = 0; i < printers.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << i);
+        EXPECT_EQ(printers[i].name, expected[i].name);
+        EXPECT_EQ(printers[i].kind, expected[i].kind);
+        EXPECT_EQ(printers[i].answered, expected[i].answered);
+        EXPECT_EQ(printers[i].attention, expected[i].attention);
+        EXPECT_EQ(printers[i].status, expected[i].status);
+    }
+    EXPECT_GE(observer.durations[0], 0.0);
+
+    // A cycle without supported printers ends too, with nothing to tell about printers.
+    spooler.queues.clear();
+    observed.OnQueryStatus(0, 0);
+    ASSERT_EQ(observer.cycles.size(), 2u);
+    EXPECT_TRUE(observer.cycles[1].empty());
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "fixtures/AccessibleReader.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/StatusFileLockHolder.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
@@ -442,6 +443,24 @@ TEST_F(StatusDialogProgramTest, CloseButtonAndEscapeEndTheProgram)
         HWND window = program.WaitForWindow(Title(printer).c_str());
         ASSERT_NE(window, nullptr);
         c.close(window);
+        EXPECT_TRUE(program.Ended());
+    }
+}
+
+TEST_F(StatusDialogProgramTest, SessionEndClosesTheWindowBeforeWmEndSessionReturns)
+{
+    const std::wstring printer = Printer(L"session end");
+    Prepare(printer, L"2", L"2", L"1");
+    for (const SessionEndReason& c : kSessionEndReasons) {
+        SCOPED_TRACE(c.what);
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(QueryEndSession(window, c.reason, WINDOW_WAIT_MS), TRUE);
+        ASSERT_TRUE(EndSession(window, false, c.reason, WINDOW_WAIT_MS));
+        EXPECT_TRUE(IsWindow(window)) << "an end that was called off closes nothing";
+        ASSERT_TRUE(EndSession(window, true, c.reason, WINDOW_WAIT_MS));
+        EXPECT_FALSE(IsWindow(window)) << "gone when WM_ENDSESSION returns";
         EXPECT_TRUE(program.Ended());
     }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+// Where the metrics writer tells an administrator that its directory cannot be written. The
+// product writes to the Application event log; tests count the reports.
+class MetricsProblemReport {
+public:
+    virtual void ReportUnwritable(const wchar_t* path, DWORD error) = 0;
+
+protected:
+    ~MetricsProblemReport() = default;
+};
