@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/LoopbackPorts.h"
+#include "fixtures/MonitorFolder.h"
+#include "fixtures/MonitorProcess.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
@@ -41,88 +44,6 @@ std::wstring Unique(const wchar_t* name)
 {
     return std::wstring(name) + L" " + std::to_wstring(GetCurrentProcessId());
 }
-
-// The monitor's folder: vq7100sm.exe, every language module and the stand-in vq7100sd.exe.
-class MonitorFolder {
-public:
-    MonitorFolder()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_folder = std::wstring(temp) + L"vq_e2e_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_folder.c_str(), nullptr);
-        const std::wstring dist = DIST_DIR_WIN;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((dist + L"\\vq7100sm*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                Copy(dist + L"\\" + found.cFileName, found.cFileName);
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        Copy(BesideTestProgram(L"vq7100sd.exe"), L"vq7100sd.exe");
-    }
-    ~MonitorFolder()
-    {
-        for (const auto& file : m_files) {
-            DeleteFileW(file.c_str());
-        }
-        RemoveDirectoryW(m_folder.c_str());
-    }
-
-    std::wstring Program() const { return m_folder + L"\\vq7100sm.exe"; }
-    std::wstring StandIn() const { return m_folder + L"\\vq7100sd.exe"; }
-
-private:
-    void Copy(const std::wstring& from, const wchar_t* name)
-    {
-        const std::wstring to = m_folder + L"\\" + name;
-        if (CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-            m_files.push_back(to);
-        }
-    }
-
-    std::wstring m_folder;
-    std::vector<std::wstring> m_files;
-};
-
-// One run of the monitor program; a run that a test failed to end is ended by force.
-class MonitorProcess {
-public:
-    explicit MonitorProcess(const std::wstring& program, const wchar_t* arguments = L"")
-    {
-        std::wstring command = L"\"" + program + L"\"";
-        if (arguments[0] != L'\0') {
-            command += L" " + std::wstring(arguments);
-        }
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &process)) {
-            m_process.Reset(process.hProcess);
-            CloseHandle(process.hThread);
-        }
-    }
-    ~MonitorProcess()
-    {
-        if (m_process && !Ended(0)) {
-            TerminateProcess(m_process.Get(), 1);
-            WaitForSingleObject(m_process.Get(), END_WAIT_MS);
-        }
-    }
-    MonitorProcess(const MonitorProcess&) = delete;
-    MonitorProcess& operator=(const MonitorProcess&) = delete;
-
-    bool Started() const { return m_process.IsValid(); }
-    bool Ended(DWORD timeoutMs) const
-    {
-        return WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0;
-    }
-
-private:
-    KernelHandle m_process;
-};
 
 HWND WaitForMonitorWindow(DWORD timeoutMs)
 {
@@ -173,7 +94,7 @@ protected:
         language.SetText(L"English");
     }
 
-    MonitorFolder folder;
+    MonitorFolder folder{L"vq_e2e", BesideTestProgram(L"vq7100sd.exe")};
     RegistryValue language{L"Language"};
 };
 
@@ -219,7 +140,7 @@ TEST_F(MonitorEndToEndTest, ExitClosesStatusDialogWindowsAndDeletesTheStatusFile
     const std::wstring printer = Unique(L"E2E Exit Q7100");
     SpoolerQueue queue(printer, kSupportedDriver);
     ASSERT_TRUE(queue.Added());
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
     ASSERT_NE(log.StartStandIn(printer, START_WAIT_MS), nullptr);
 
     MonitorProcess monitor(folder.Program());
@@ -237,7 +158,7 @@ TEST_F(MonitorEndToEndTest, ExitClosesStatusDialogWindowsAndDeletesTheStatusFile
 
 TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
 {
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
     log.IgnoreClose(true);
     ASSERT_NE(log.StartStandIn(Unique(L"E2E Stubborn"), START_WAIT_MS), nullptr);
 
@@ -268,42 +189,14 @@ TEST_F(MonitorEndToEndTest, MenuExitEndsAnOpenAboutDialogAndTheMonitor)
 
 // Network queues through the loopback port monitor: the monitor's SNMP requests reach printer
 // simulators on 127.0.0.1 and ::1 at the SNMP port.
-class LoopbackPortMonitor {
-public:
-    LoopbackPortMonitor()
-    {
-        const std::wstring dll = BesideTestProgram(L"loopback_portmonitor.dll");
-        MONITOR_INFO_2W info = {};
-        info.pName = const_cast<wchar_t*>(L"TCPMON.DLL");
-        info.pEnvironment = const_cast<wchar_t*>(L"Windows x64");
-        info.pDLLName = const_cast<wchar_t*>(dll.c_str());
-        m_installed = AddMonitorW(nullptr, 2, reinterpret_cast<BYTE*>(&info)) ||
-                      GetLastError() == ERROR_PRINT_MONITOR_ALREADY_INSTALLED;
-    }
-    bool Installed() const { return m_installed; }
-
-    // A port of the monitor whose "IPAddress" answer is address.
-    static bool AddPort(const std::wstring& port, const wchar_t* address)
-    {
-        const std::wstring key =
-            L"System\\CurrentControlSet\\Control\\Print\\Monitors\\TCPMON.DLL\\Ports\\" + port;
-        return RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"IPAddress", REG_SZ, address,
-                               static_cast<DWORD>((wcslen(address) + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
-    }
-
-private:
-    bool m_installed = false;
-};
-
 TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
 {
-    LoopbackPortMonitor portMonitor;
-    ASSERT_TRUE(portMonitor.Installed());
+    LoopbackPorts ports(BesideTestProgram(L"loopback_portmonitor.dll"));
+    ASSERT_TRUE(ports.Installed());
     const std::wstring readyPort = L"VQLOOP4_" + std::to_wstring(GetCurrentProcessId());
     const std::wstring jamPort = L"VQLOOP6_" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(readyPort, L"127.0.0.1"));
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(jamPort, L"::1"));
+    ASSERT_TRUE(LoopbackPorts::SetAddress(readyPort, L"127.0.0.1"));
+    ASSERT_TRUE(LoopbackPorts::SetAddress(jamPort, L"::1"));
 
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
     DWORD size = sizeof computer;
@@ -325,7 +218,7 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     SpoolerQueue jamQueue(jamName, kSupportedDriver, jamPort);
     ASSERT_TRUE(readyQueue.Added());
     ASSERT_TRUE(jamQueue.Added());
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
 
     MonitorProcess monitor(folder.Program());
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
