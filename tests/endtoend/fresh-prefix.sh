@@ -21,7 +21,7 @@ case "$action" in
     source "$(dirname "$0")/../../scripts/wine-prefix.sh"
     prepare_wine_prefix
     if [ -n "$windows_version" ]; then
-      timeout 120 wine winecfg -v "$windows_version" </dev/null >>"$WINEPREFIX.log" 2>&1
+      set_windows_version "$windows_version"
       echo "the prefix reports $windows_version"
     fi
     echo "fresh Wine prefix ready in $WINEPREFIX"
