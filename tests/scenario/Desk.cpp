@@ -32,11 +32,6 @@ constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 30000;
 constexpr int MAX_QUEUE_NUMBER = 1000;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
 std::wstring QueueName(int number)
 {
     return kQueuePrefix + std::to_wstring(number);
@@ -136,8 +131,6 @@ bool Desk::Reset(std::string& failure)
         DeleteSpoolerQueue(queue.name);
     }
     m_model.queues.clear();
-    m_model.dialogs.clear();
-    m_model.shown = ShownState::Hidden;
     for (size_t printer = 0; printer < m_model.printers.size(); ++printer) {
         SetMood(static_cast<int>(printer), PrinterMood::Ready);
     }
@@ -260,6 +253,7 @@ bool Desk::StartMonitor(std::string& failure)
         return false;
     }
     m_model.shown = ShownState::Hidden;
+    m_model.askedDuringDialog = false;
     m_model.dialogs.clear();
     for (auto& queue : m_model.queues) {
         queue.userOpened = false;

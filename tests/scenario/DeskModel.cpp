@@ -6,6 +6,11 @@
 
 namespace scenario {
 
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 const char* MoodName(PrinterMood mood)
 {
     switch (mood) {
@@ -84,6 +89,23 @@ void DeskModel::ForgetStatusFile()
 bool DeskModel::DialogOpen(MonitorDialog dialog) const
 {
     return std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end();
+}
+
+void DeskModel::AskShown(bool show)
+{
+    shown = show ? ShownState::Shown : ShownState::Hidden;
+    askedDuringDialog = !dialogs.empty();
+}
+
+void DeskModel::CloseDialog()
+{
+    dialogs.pop_back();
+    // Whether a request made while the dialog was open takes effect when it closes is the
+    // monitor's choice: the next request without a dialog decides again.
+    if (dialogs.empty() && askedDuringDialog) {
+        shown = ShownState::Unknown;
+        askedDuringDialog = false;
+    }
 }
 
 }  // namespace scenario

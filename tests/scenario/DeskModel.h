@@ -23,6 +23,9 @@ enum class PrinterMood {
 
 const char* MoodName(PrinterMood mood);
 
+// The desk's names and texts are ASCII: for the scenario's report.
+std::string Narrow(const std::wstring& text);
+
 struct DeskPrinter {
     const wchar_t* address;  // a loopback address; the printer answers there at the SNMP port
     PrinterMood mood = PrinterMood::Ready;
@@ -62,7 +65,10 @@ struct DeskModel {
     std::vector<DeskQueue> queues;
     // The modal dialogs of the monitor, innermost last.
     std::vector<MonitorDialog> dialogs;
+    // The last request to show or hide the window, and whether it came while a dialog of the
+    // monitor was open: the window may then wait for the dialog, or not.
     ShownState shown = ShownState::Hidden;
+    bool askedDuringDialog = false;
     int nextQueueNumber = 1;
 
     ExpectedState Expected(const DeskQueue& queue) const;
@@ -76,6 +82,9 @@ struct DeskModel {
     // the user chose in it is left.
     void ForgetStatusFile();
     bool DialogOpen(MonitorDialog dialog) const;
+    void AskShown(bool show);
+    // The innermost dialog closed.
+    void CloseDialog();
 };
 
 }  // namespace scenario

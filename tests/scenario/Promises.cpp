@@ -23,11 +23,6 @@ constexpr ULONGLONG IDLE_SPAN_MS = 3000;
 // monitor with a handful of printers needs a few per cent.
 constexpr ULONGLONG BUSY_PERCENT = 50;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
 // The status text the list shows for a state: the composed text, or string 1041 when there
 // is none.
 std::wstring ListText(BYTE status, BYTE valueCode)
@@ -100,12 +95,17 @@ void Promises::CheckMonitorWindow(HWND monitor, std::vector<std::string>& failur
     const DeskModel& model = m_desk.Model();
     const bool visible = IsWindowVisible(monitor) != FALSE;
     if (!model.dialogs.empty()) {
-        // While a dialog of the monitor is open, whatever was asked of the window, the dialog
-        // is on the screen for the user to finish.
+        // With a dialog of the monitor open, the user must be able to reach it: it is on the
+        // screen, or, after a request to show, the window is. Only a request to hide made
+        // while it was open may take it off the screen.
         const int innermost = model.dialogs.back() == MonitorDialog::About ? IDC_ABOUT_OK
                                                                            : IDC_MESSAGE_OK;
-        if (ProductView::MonitorDialog(monitor, innermost) == nullptr) {
-            failures.push_back("the open dialog of the monitor is not on the screen");
+        const bool dialogShown = ProductView::MonitorDialog(monitor, innermost) != nullptr;
+        const bool hiddenOnRequest = model.askedDuringDialog && model.shown == ShownState::Hidden;
+        const bool windowShownOnRequest = model.shown == ShownState::Shown && visible;
+        if (!hiddenOnRequest && !dialogShown && !windowShownOnRequest) {
+            failures.push_back("the open dialog of the monitor cannot be reached: neither it nor "
+                               "the window is on the screen");
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "scenario/ScenarioRun.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fixtures/PollUntil.h"
@@ -23,11 +24,6 @@ constexpr UINT SEND_TIMEOUT_MS = 5000;
 constexpr size_t MAX_QUEUES = 4;
 constexpr int MAX_DRAWS = 200;
 constexpr int GARBAGE_BYTES = 64;
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 }  // namespace
 
@@ -61,21 +57,42 @@ enum class ScenarioRun::Event {
 
 namespace {
 
-// How often each event is drawn, relative to the others: printers change most.
-struct Weighted {
-    int event;
+// Each event's name (for --without) and how often it is drawn, relative to the others:
+// printers change most.
+struct EventKind {
+    const char* name;
     int weight;
 };
-constexpr Weighted kWeights[] = {
-    {0, 8}, {1, 3}, {2, 2}, {3, 2}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 1}, {9, 1}, {10, 2},
-    {11, 1}, {12, 2}, {13, 2}, {14, 1}, {15, 2}, {16, 1}, {17, 1}, {18, 1}, {19, 1}, {20, 1},
-    {21, 1},
+constexpr EventKind kEvents[] = {
+    {"printer-changes", 8},     {"page-printed", 3},        {"queue-added", 2},
+    {"queue-deleted", 2},       {"queue-renamed", 1},       {"port-moved", 2},
+    {"show", 2},                {"hide", 2},                {"open-about", 1},
+    {"open-device-info", 1},    {"close-dialog", 2},        {"status-from-menu", 1},
+    {"status-from-list", 2},    {"tick-dont-show", 2},      {"clear-dont-show", 1},
+    {"close-status-window", 2}, {"explorer-restart", 1},    {"work-area-change", 1},
+    {"status-file-deleted", 1}, {"status-file-garbage", 1}, {"second-monitor", 1},
+    {"exit-and-restart", 1},
 };
 
 }  // namespace
 
-ScenarioRun::ScenarioRun(Desk& desk, uint64_t seed, int steps)
-    : m_desk(desk), m_promises(desk), m_random(seed), m_seed(seed), m_stepCount(steps)
+bool ScenarioRun::KnownEvent(const std::string& name)
+{
+    for (const auto& kind : kEvents) {
+        if (name == kind.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ScenarioRun::ScenarioRun(Desk& desk, uint64_t seed, int steps, std::set<std::string> without)
+    : m_desk(desk),
+      m_promises(desk),
+      m_random(seed),
+      m_seed(seed),
+      m_stepCount(steps),
+      m_without(std::move(without))
 {
 }
 
@@ -93,22 +110,20 @@ bool ScenarioRun::Run()
         return Fail(failures);
     }
     int total = 0;
-    for (const auto& weighted : kWeights) {
-        total += weighted.weight;
+    for (const auto& kind : kEvents) {
+        total += kind.weight;
     }
-    for (int step = 1; step <= m_stepCount; ++step) {
+    for (m_step = 1; m_step <= m_stepCount; ++m_step) {
         bool applied = false;
         for (int draw = 0; draw < MAX_DRAWS && !applied; ++draw) {
             int pick = m_random.Below(total);
             int event = 0;
-            for (const auto& weighted : kWeights) {
-                if (pick < weighted.weight) {
-                    event = weighted.event;
-                    break;
-                }
-                pick -= weighted.weight;
+            while (pick >= kEvents[event].weight) {
+                pick -= kEvents[event].weight;
+                ++event;
             }
-            applied = Apply(static_cast<Event>(event));
+            m_eventName = kEvents[event].name;
+            applied = m_without.count(m_eventName) == 0 && Apply(static_cast<Event>(event));
         }
         if (!m_actionFailure.empty()) {
             return Fail({m_actionFailure});
@@ -126,14 +141,14 @@ bool ScenarioRun::Run()
 
 void ScenarioRun::Log(const std::string& step)
 {
-    m_steps.push_back("step " + std::to_string(m_steps.size()) + ": " + step);
+    m_steps.push_back("step " + std::to_string(m_step) + " (" + m_eventName + "): " + step);
 }
 
 bool ScenarioRun::Fail(const std::vector<std::string>& failures)
 {
-    std::printf("scenario FAILED: seed %llu at step %zu of %d\n",
-                static_cast<unsigned long long>(m_seed), m_steps.empty() ? 0 : m_steps.size() - 1,
-                m_stepCount);
+    const int step = std::min(m_step, m_stepCount);
+    std::printf("scenario FAILED: seed %llu at step %d of %d\n",
+                static_cast<unsigned long long>(m_seed), step, m_stepCount);
     for (const auto& step : m_steps) {
         std::printf("  %s\n", step.c_str());
     }
@@ -141,8 +156,12 @@ bool ScenarioRun::Fail(const std::vector<std::string>& failures)
     for (const auto& failure : failures) {
         std::printf("  - %s\n", failure.c_str());
     }
-    std::printf("replay: scenario_tests.exe --seed %llu --steps %zu\n",
-                static_cast<unsigned long long>(m_seed), m_steps.empty() ? 0 : m_steps.size() - 1);
+    std::string without;
+    for (const auto& name : m_without) {
+        without += (without.empty() ? " --without " : ",") + name;
+    }
+    std::printf("replay: scenario_tests.exe --seed %llu --steps %d%s\n",
+                static_cast<unsigned long long>(m_seed), step, without.c_str());
     std::fflush(stdout);
     return false;
 }
@@ -307,10 +326,7 @@ bool ScenarioRun::ApplyWindowEvent(Event event)
     case Event::Hide: {
         const bool show = event == Event::Show;
         PostMessageW(monitor, show ? WM_SHOW_MONITOR : WM_HIDE_MONITOR, 0, 0);
-        // With a dialog of the monitor open, the window may wait for the dialog.
-        model.shown = !model.dialogs.empty() ? ShownState::Unknown
-                      : show                 ? ShownState::Shown
-                                             : ShownState::Hidden;
+        model.AskShown(show);
         Log(std::string(show ? "show" : "hide") + " the monitor window" +
             (model.dialogs.empty() ? "" : " while a dialog of it is open"));
         return true;
@@ -340,7 +356,7 @@ bool ScenarioRun::ApplyWindowEvent(Event event)
             return true;
         }
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        model.dialogs.pop_back();
+        model.CloseDialog();
         Log(about ? "close About" : "close the device information");
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace scenario {
 // failure it prints the seed, the steps so far and what failed.
 class ScenarioRun {
 public:
-    ScenarioRun(Desk& desk, uint64_t seed, int steps);
+    // without: names of events never drawn, to look past a known failure.
+    ScenarioRun(Desk& desk, uint64_t seed, int steps, std::set<std::string> without);
     bool Run();
+    static bool KnownEvent(const std::string& name);
 
 private:
     enum class Event;
@@ -43,7 +46,10 @@ private:
     ScenarioRandom m_random;
     uint64_t m_seed;
     int m_stepCount;
+    int m_step = 0;  // 0 while the desk starts
     std::vector<std::string> m_steps;
+    std::set<std::string> m_without;
+    std::string m_eventName = "start";
     std::string m_actionFailure;
 };
 

@@ -3,8 +3,10 @@
 // step (see ScenarioRun). It needs a Wine prefix of its own that reports Windows 10, the
 // loopback port monitor beside it, and the SNMP port of 127.0.0.1 and ::1.
 //
-//   scenario_tests.exe [--seeds 1,2,3 | --seed N] [--steps N]
+//   scenario_tests.exe [--seeds 1,2,3 | --seed N] [--steps N] [--without EVENT,EVENT]
 //
+// --without leaves events out of the draw (names as printed by a bad one), to look past a
+// failure that is known; the bounded run in CTest leaves nothing out.
 // Exit code 0 when every run held every promise. A failed run prints its seed and its steps;
 // the same seed and step count replay it.
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,26 @@ std::vector<unsigned long long> ParseSeeds(const wchar_t* text)
     return seeds;
 }
 
+// Event names separated by commas; false at an unknown one, which is printed.
+bool ParseEvents(const std::wstring& list, std::set<std::string>& events)
+{
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(L',', at);
+        if (end == std::wstring::npos) {
+            end = list.size();
+        }
+        const std::string narrow = scenario::Narrow(list.substr(at, end - at));
+        if (!scenario::ScenarioRun::KnownEvent(narrow)) {
+            std::fprintf(stderr, "no event is called \"%s\"\n", narrow.c_str());
+            return false;
+        }
+        events.insert(narrow);
+        at = end + 1;
+    }
+    return true;
+}
+
 // The programs are to see a version above 6.1, as on the Windows that users run today: the
 // prefix must report Windows 10.
 bool ReportsVersionAbove61()
@@ -58,14 +81,17 @@ int wmain(int argc, wchar_t** argv)
 {
     std::vector<unsigned long long> seeds = {1, 2, 3};
     int steps = DEFAULT_STEPS;
+    std::set<std::string> without;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::wstring name = argv[i];
         if (name == L"--seeds" || name == L"--seed") {
             seeds = ParseSeeds(argv[i + 1]);
         } else if (name == L"--steps") {
             steps = _wtoi(argv[i + 1]);
+        } else if (name == L"--without" && ParseEvents(argv[i + 1], without)) {
         } else {
-            std::fprintf(stderr, "usage: scenario_tests [--seeds 1,2,3 | --seed N] [--steps N]\n");
+            std::fprintf(stderr, "usage: scenario_tests [--seeds 1,2,3 | --seed N] [--steps N] "
+                                 "[--without EVENT,EVENT]\n");
             return 2;
         }
     }
@@ -85,7 +111,7 @@ int wmain(int argc, wchar_t** argv)
     bool held = true;
     for (unsigned long long seed : seeds) {
         const ULONGLONG started = GetTickCount64();
-        scenario::ScenarioRun run(desk, seed, steps);
+        scenario::ScenarioRun run(desk, seed, steps, without);
         held = run.Run() && held;
         std::printf("seed %llu took %llu s\n", seed, (GetTickCount64() - started) / 1000);
         std::fflush(stdout);
