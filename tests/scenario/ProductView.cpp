@@ -170,8 +170,7 @@ std::wstring ProductView::ControlText(HWND dialog, int id)
 HWND ProductView::MonitorDialog(HWND monitor, int controlId)
 {
     for (HWND window : TopLevelWindows(ProcessOf(monitor), nullptr)) {
-        if (window != monitor && IsWindowVisible(window) &&
-            GetDlgItem(window, controlId) != nullptr) {
+        if (window != monitor && GetDlgItem(window, controlId) != nullptr) {
             return window;
         }
     }

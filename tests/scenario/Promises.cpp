@@ -100,7 +100,8 @@ void Promises::CheckMonitorWindow(HWND monitor, std::vector<std::string>& failur
         // while it was open may take it off the screen.
         const int innermost = model.dialogs.back() == MonitorDialog::About ? IDC_ABOUT_OK
                                                                            : IDC_MESSAGE_OK;
-        const bool dialogShown = ProductView::MonitorDialog(monitor, innermost) != nullptr;
+        const bool dialogShown =
+            IsWindowVisible(ProductView::MonitorDialog(monitor, innermost)) != FALSE;
         const bool hiddenOnRequest = model.askedDuringDialog && model.shown == ShownState::Hidden;
         const bool windowShownOnRequest = model.shown == ShownState::Shown && visible;
         if (!hiddenOnRequest && !dialogShown && !windowShownOnRequest) {

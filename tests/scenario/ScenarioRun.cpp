@@ -352,7 +352,7 @@ bool ScenarioRun::ApplyWindowEvent(Event event)
         const bool about = model.dialogs.back() == MonitorDialog::About;
         HWND dialog = ProductView::MonitorDialog(monitor, about ? IDC_ABOUT_OK : IDC_MESSAGE_OK);
         if (dialog == nullptr) {
-            m_actionFailure = "the dialog to close is not on the screen";
+            m_actionFailure = "the dialog to close is gone";
             return true;
         }
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
