@@ -45,6 +45,10 @@ constexpr DWORD CYCLE_WAIT_MS = 30000;
 // The cycles after the start whose resources are the start's: the first cycles build the
 // list, the file and the caches that every later cycle reuses.
 constexpr int WARM_UP_CYCLES = 20;
+// What counts as noise between two readings: heaps grow in steps, and a cycle under way holds
+// its buffers.
+constexpr unsigned long long NOISE_BYTES = 1024 * 1024;
+constexpr DWORD NOISE_OBJECTS = 10;
 
 struct Resources {
     int cycle;
@@ -125,7 +129,20 @@ void PrintSection(const std::vector<Resources>& readings, int cycles)
                     static_cast<long>(last.handles) - static_cast<long>(first->handles),
                     static_cast<long>(last.gdiObjects) - static_cast<long>(first->gdiObjects),
                     static_cast<long>(last.userObjects) - static_cast<long>(first->userObjects));
+        const bool grew =
+            last.privateBytes > first->privateBytes + NOISE_BYTES ||
+            last.handles > first->handles + NOISE_OBJECTS ||
+            last.gdiObjects > first->gdiObjects + NOISE_OBJECTS ||
+            last.userObjects > first->userObjects + NOISE_OBJECTS;
+        std::printf("\nGoal, no growth beyond noise (%d KiB, %d objects) from cycle %d to the "
+                    "last: %s\n",
+                    static_cast<int>(NOISE_BYTES / 1024), static_cast<int>(NOISE_OBJECTS),
+                    first->cycle, grew ? "NOT met" : "met");
     }
+    std::printf("\nWine reports no handle, GDI or USER object counts of a process (0), and leaves "
+                "PrivateUsage at 0: private bytes are the commit charge. Under Wine the spooler "
+                "and the port monitor run inside the monitor's own process, so their memory "
+                "counts here too.\n");
     std::fflush(stdout);
 }
 

@@ -21,5 +21,5 @@ wine build/tests/soak_bench.exe --cycles "$cycles" >build/bench/results/soak.md
 # The section, always the last of the file, replaces the one of an earlier soak; bench/run.sh
 # keeps it when it writes the file anew.
 sed -i '/^## Soak/,$d' bench/RESULTS.md
-cat build/bench/results/soak.md >>bench/RESULTS.md
+{ echo; cat build/bench/results/soak.md; } >>bench/RESULTS.md
 cat build/bench/results/soak.md
