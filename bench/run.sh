@@ -33,8 +33,13 @@ source scripts/wine-env.sh
 for form in sequential overlapped; do
   timeout 600 wine "$out/$form/bench.exe" >"$out/results/$form.txt"
 done
+# The soak section (bench/soak.sh), the file's last, stays as it is.
+soak_section=$(sed -n '/^## Soak/,$p' bench/RESULTS.md)
 # FUZZ_SUMMARY: a file of fuzz/run.sh's "fuzz ..." lines to record beside the figures.
 python3 bench/report.py "$out/results/sequential.txt" "$out/results/overlapped.txt" \
         "$baseline" "$(git rev-parse --short HEAD)" ${FUZZ_SUMMARY:+"$FUZZ_SUMMARY"} \
         >bench/RESULTS.md
+if [ -n "$soak_section" ]; then
+  printf '\n%s\n' "$soak_section" >>bench/RESULTS.md
+fi
 cat bench/RESULTS.md

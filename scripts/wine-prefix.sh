@@ -62,3 +62,9 @@ prepare_wine_prefix() {
   echo "warning: could not make the Wine prefix $WINEPREFIX; what wine printed:" >&2
   tail -n 40 "$log" >&2
 }
+
+# Makes the prefix $WINEPREFIX report another Windows version, such as win10: a program
+# without a supported-OS list then reads version 6.2 (Wine's default, Windows 7, says 6.1).
+set_windows_version() {
+  timeout 120 wine winecfg -v "$1" </dev/null >>"$WINEPREFIX.log" 2>&1
+}

@@ -27,25 +27,37 @@ void AppendFolder(const wchar_t* name)
     }
 }
 
-// The profile functions keep a file in the encoding they find. Starting every new file with
-// the UTF-16LE byte-order mark keeps names outside the ANSI code page intact. Runs under the
-// lock, so no delete comes between the mark and the profile write; the handle shares read
-// and write all the same, so that nobody is ever refused the file because of it.
-void CreateUnicodeFileIfMissing()
+// The profile functions keep a file in the encoding they find. Starting every file with the
+// UTF-16LE byte-order mark keeps names outside the ANSI code page intact. A file that lacks
+// the mark is none that this product wrote (cut short, or overwritten by another program):
+// its content cannot be trusted, and the profile functions would go on writing it in the
+// ANSI code page, so it is started afresh with the mark, as a missing one is. Runs under the
+// lock, so no delete or reader comes between the mark and the profile write; the handle
+// shares read and write all the same, so that nobody is ever refused the file because of it.
+void StartUnicodeFileIfNeeded()
 {
-    FileHandle file(CreateFileW(g_szStatusFilePath, GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+    static const BYTE bom[2] = {0xFF, 0xFE};
+    FileHandle file(CreateFileW(g_szStatusFilePath, GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file) {
-        static const BYTE bom[2] = {0xFF, 0xFE};
-        DWORD written = 0;
+    if (!file) {
+        return;
+    }
+    BYTE mark[2] = {};
+    DWORD read = 0;
+    if (ReadFile(file.Get(), mark, sizeof mark, &read, nullptr) && read == sizeof mark &&
+        mark[0] == bom[0] && mark[1] == bom[1]) {
+        return;
+    }
+    DWORD written = 0;
+    if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file.Get())) {
         WriteFile(file.Get(), bom, sizeof bom, &written, nullptr);
     }
 }
 
 bool WriteOnce(const wchar_t* section, const wchar_t* key, const wchar_t* value)
 {
-    CreateUnicodeFileIfMissing();
+    StartUnicodeFileIfNeeded();
     return g_pfnWriteProfile(section, key, value, g_szStatusFilePath) != FALSE;
 }
 

@@ -16,6 +16,9 @@
 
 #include "fixtures/FileBytes.h"
 #include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/LoopbackPorts.h"
+#include "fixtures/MonitorFolder.h"
+#include "fixtures/MonitorProcess.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
@@ -49,93 +52,7 @@ std::wstring Unique(const wchar_t* name)
     return std::wstring(name) + L" " + std::to_wstring(GetCurrentProcessId());
 }
 
-const std::wstring kStandIn = BesideTestProgram(L"vq7100sd.exe");
 const std::wstring kRealStatusDialog = std::wstring(DIST_DIR_WIN) + L"\\vq7100sd.exe";
-
-// The monitor's folder: vq7100sm.exe, every language module and a vq7100sd.exe (the stand-in
-// unless a test asks for the real one).
-class MonitorFolder {
-public:
-    explicit MonitorFolder(const std::wstring& statusDialog = kStandIn)
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_folder = std::wstring(temp) + L"vq_e2e_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_folder.c_str(), nullptr);
-        const std::wstring dist = DIST_DIR_WIN;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((dist + L"\\vq7100sm*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                Copy(dist + L"\\" + found.cFileName, found.cFileName);
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        Copy(statusDialog, L"vq7100sd.exe");
-    }
-    ~MonitorFolder()
-    {
-        for (const auto& file : m_files) {
-            DeleteFileW(file.c_str());
-        }
-        RemoveDirectoryW(m_folder.c_str());
-    }
-
-    std::wstring Program() const { return m_folder + L"\\vq7100sm.exe"; }
-    std::wstring StandIn() const { return m_folder + L"\\vq7100sd.exe"; }
-
-private:
-    void Copy(const std::wstring& from, const wchar_t* name)
-    {
-        const std::wstring to = m_folder + L"\\" + name;
-        if (CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-            m_files.push_back(to);
-        }
-    }
-
-    std::wstring m_folder;
-    std::vector<std::wstring> m_files;
-};
-
-// One run of the monitor program; a run that a test failed to end is ended by force.
-class MonitorProcess {
-public:
-    explicit MonitorProcess(const std::wstring& program, const wchar_t* arguments = L"")
-    {
-        std::wstring command = L"\"" + program + L"\"";
-        if (arguments[0] != L'\0') {
-            command += L" " + std::wstring(arguments);
-        }
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &process)) {
-            m_process.Reset(process.hProcess);
-            CloseHandle(process.hThread);
-        }
-    }
-    ~MonitorProcess()
-    {
-        if (m_process && !Ended(0)) {
-            TerminateProcess(m_process.Get(), 1);
-            WaitForSingleObject(m_process.Get(), END_WAIT_MS);
-        }
-    }
-    MonitorProcess(const MonitorProcess&) = delete;
-    MonitorProcess& operator=(const MonitorProcess&) = delete;
-
-    bool Started() const { return m_process.IsValid(); }
-    // As the system ends a process whose session ends: at once, with no more of its code run.
-    void EndNow() { TerminateProcess(m_process.Get(), 1); }
-    bool Ended(DWORD timeoutMs) const
-    {
-        return WaitForSingleObject(m_process.Get(), timeoutMs) == WAIT_OBJECT_0;
-    }
-
-private:
-    KernelHandle m_process;
-};
 
 HWND WaitForMonitorWindow(DWORD timeoutMs)
 {
@@ -193,7 +110,7 @@ protected:
         language.SetText(L"English");
     }
 
-    MonitorFolder folder;
+    MonitorFolder folder{L"vq_e2e", BesideTestProgram(L"vq7100sd.exe")};
     RegistryValue language{L"Language"};
 };
 
@@ -263,7 +180,7 @@ TEST_F(MonitorEndToEndTest, DeletedQueuesLeaveTheListWithinACycle)
 
 TEST_F(MonitorEndToEndTest, StatusDialogThatStaysOpenDoesNotKeepTheMonitorAlive)
 {
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
     log.IgnoreClose(true);
     ASSERT_NE(log.StartStandIn(Unique(L"E2E Stubborn"), START_WAIT_MS), nullptr);
 
@@ -343,7 +260,7 @@ TEST_F(MonitorEndToEndTest, ExitRequestAndSessionEndLeaveNothingBehind)
     const std::wstring printer = Unique(L"E2E Exit Q7100");
     SpoolerQueue queue(printer, kSupportedDriver);
     ASSERT_TRUE(queue.Added());
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
     std::vector<SessionEndReason> ways = {{"exit request", -1}};
     ways.insert(ways.end(), std::begin(kSessionEndReasons), std::end(kSessionEndReasons));
     for (const SessionEndReason& way : ways) {
@@ -376,34 +293,6 @@ TEST_F(MonitorEndToEndTest, ExitRequestAndSessionEndLeaveNothingBehind)
 
 // Network queues through the loopback port monitor: the monitor's SNMP requests reach printer
 // simulators on 127.0.0.1 and ::1 at the SNMP port.
-class LoopbackPortMonitor {
-public:
-    LoopbackPortMonitor()
-    {
-        const std::wstring dll = BesideTestProgram(L"loopback_portmonitor.dll");
-        MONITOR_INFO_2W info = {};
-        info.pName = const_cast<wchar_t*>(L"TCPMON.DLL");
-        info.pEnvironment = const_cast<wchar_t*>(L"Windows x64");
-        info.pDLLName = const_cast<wchar_t*>(dll.c_str());
-        m_installed = AddMonitorW(nullptr, 2, reinterpret_cast<BYTE*>(&info)) ||
-                      GetLastError() == ERROR_PRINT_MONITOR_ALREADY_INSTALLED;
-    }
-    bool Installed() const { return m_installed; }
-
-    // A port of the monitor whose "IPAddress" answer is address.
-    static bool AddPort(const std::wstring& port, const wchar_t* address)
-    {
-        const std::wstring key =
-            L"System\\CurrentControlSet\\Control\\Print\\Monitors\\TCPMON.DLL\\Ports\\" + port;
-        return RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"IPAddress", REG_SZ, address,
-                               static_cast<DWORD>((wcslen(address) + 1) * sizeof(wchar_t))) ==
-               ERROR_SUCCESS;
-    }
-
-private:
-    bool m_installed = false;
-};
-
 // Two network queues of the loopback port monitor, one with a printer simulator at
 // 127.0.0.1 and one at [::1], both at the SNMP port. tag makes the port names unique.
 class LoopbackPrinterPair {
@@ -412,9 +301,8 @@ public:
                         const std::wstring& name6, const StatusBlockBuilder& block6)
         : m_port4(std::wstring(tag) + L"4_" + std::to_wstring(GetCurrentProcessId())),
           m_port6(std::wstring(tag) + L"6_" + std::to_wstring(GetCurrentProcessId())),
-          m_portsAdded(m_portMonitor.Installed() &&
-                       LoopbackPortMonitor::AddPort(m_port4, L"127.0.0.1") &&
-                       LoopbackPortMonitor::AddPort(m_port6, L"::1")),
+          m_portsAdded(m_ports.Installed() && LoopbackPorts::SetAddress(m_port4, L"127.0.0.1") &&
+                       LoopbackPorts::SetAddress(m_port6, L"::1")),
           printer4(AF_INET, block4.bytes, AtSnmpPort()),
           printer6(AF_INET6, block6.bytes, AtSnmpPort()),
           m_queue4(name4, kSupportedDriver, m_port4),
@@ -445,7 +333,7 @@ private:
         return behaviour;
     }
 
-    LoopbackPortMonitor m_portMonitor;
+    LoopbackPorts m_ports{BesideTestProgram(L"loopback_portmonitor.dll")};
     std::wstring m_port4;
     std::wstring m_port6;
     bool m_portsAdded;
@@ -472,7 +360,7 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     const std::wstring jamName = Unique(L"E2E Net Jam");
     LoopbackPrinterPair printers(L"VQLOOP", readyName, ready, jamName, jam);
     ASSERT_EQ(printers.Problem(), "");
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
 
     MonitorProcess monitor(folder.Program());
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
@@ -506,16 +394,16 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
 // from the menu follows the printer's state, also into one that needs no attention.
 class MonitorWithStatusDialogTest : public MonitorEndToEndTest {
 protected:
-    MonitorFolder realFolder{kRealStatusDialog};
+    MonitorFolder realFolder{L"vq_e2e_real", kRealStatusDialog};
     LoadedLanguageModule english{DistFile(L"vq7100smenus.dll")};
 };
 
 TEST_F(MonitorWithStatusDialogTest, StatusWindowTheUserOpenedShowsTheStateAfterTheJam)
 {
-    LoopbackPortMonitor portMonitor;
-    ASSERT_TRUE(portMonitor.Installed());
+    LoopbackPorts ports(BesideTestProgram(L"loopback_portmonitor.dll"));
+    ASSERT_TRUE(ports.Installed());
     const std::wstring port = L"VQLOOPSD_" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(LoopbackPortMonitor::AddPort(port, L"127.0.0.1"));
+    ASSERT_TRUE(LoopbackPorts::SetAddress(port, L"127.0.0.1"));
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
     DWORD size = sizeof computer;
     ASSERT_TRUE(GetComputerNameA(computer, &size));
@@ -614,7 +502,7 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     ASSERT_EQ(printers.Problem(), "");
     SpoolerQueue fileQueue(fileName, kSupportedDriver);
     ASSERT_TRUE(fileQueue.Added());
-    StandInLog log(kEnglishTitleSuffix, folder.StandIn());
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
 
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

@@ -42,6 +42,46 @@ TEST_F(StatusFileTest, NewFileIsUtf16WithByteOrderMark)
     EXPECT_NE(file.Text().find(L"PortType=2"), std::wstring::npos);
 }
 
+// A file without the byte-order mark is none the product wrote: garbage, a file cut short, or
+// one another program wrote in the ANSI code page. The next write starts it afresh with the
+// mark, so that names outside the ANSI code page survive again; a file with the mark keeps
+// what it holds.
+TEST_F(StatusFileTest, FileWithoutTheMarkIsStartedAfreshWithIt)
+{
+    const struct {
+        const char* what;
+        std::string content;
+        bool kept;
+    } cases[] = {
+        {"garbage", std::string("\x93\x01\xFE\xFF\x00[x]\x7F=\x10", 10), false},
+        {"cut to one byte", std::string("\xFF", 1), false},
+        {"empty", std::string(), false},
+        {"ANSI text", "[Old]\r\nStatus=4\r\n", false},
+        {"with the mark", std::string("\xFF\xFE[\0O\0l\0d\0]\0\r\0\n\0", 16), true},
+    };
+    const wchar_t name[] = L"Принтер офиса";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE handle = CreateFileW(file.Path(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(handle, c.content.data(), static_cast<DWORD>(c.content.size()), &written,
+                  nullptr);
+        CloseHandle(handle);
+
+        WriteStatusValue(name, L"JobOwner", name);
+        const std::string bytes = file.Bytes();
+        ASSERT_GE(bytes.size(), 2u);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+        wchar_t owner[64];
+        ReadStatusText(name, L"JobOwner", owner, 64);
+        EXPECT_STREQ(owner, name);
+        EXPECT_EQ(file.Text().find(L"[Old]") != std::wstring::npos, c.kept);
+    }
+}
+
 TEST_F(StatusFileTest, NamesOutsideTheAnsiCodePageSurvive)
 {
     const wchar_t* const names[] = {L"Принтер офиса", L"办公室打印机"};

@@ -1,0 +1,217 @@
+#include "scenario/ProductView.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "framework/Handles.h"
+#include "product/StatusDialogWindow.h"
+#include "product/resource_ids.h"
+
+namespace scenario {
+
+namespace {
+
+constexpr UINT SEND_TIMEOUT_MS = 5000;
+constexpr int CELL_CAPACITY = 300;
+constexpr int LIST_COLUMNS = 3;
+
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM searchAddress)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(searchAddress);
+    wchar_t className[64] = L"";
+    GetClassNameW(window, className, 64);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if ((search->processId == 0 || processId == search->processId) &&
+        (search->className == nullptr || wcscmp(className, search->className) == 0)) {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD processId, const wchar_t* className)
+{
+    WindowSearch search = {processId, className, {}};
+    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+DWORD ProcessOf(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return processId;
+}
+
+// Memory in another process for one list item and its text, released at the end.
+class RemoteItem {
+public:
+    explicit RemoteItem(HANDLE process) : m_process(process)
+    {
+        m_memory = static_cast<BYTE*>(VirtualAllocEx(process, nullptr, kSize,
+                                                     MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteItem()
+    {
+        if (m_memory != nullptr) {
+            VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
+        }
+    }
+    RemoteItem(const RemoteItem&) = delete;
+    RemoteItem& operator=(const RemoteItem&) = delete;
+
+    bool Valid() const { return m_memory != nullptr; }
+
+    bool ReadCell(HWND list, int row, int column, std::wstring& text)
+    {
+        LVITEMW item = {};
+        item.iSubItem = column;
+        item.cchTextMax = CELL_CAPACITY;
+        item.pszText = reinterpret_cast<wchar_t*>(m_memory + sizeof(LVITEMW));
+        DWORD_PTR copied = 0;
+        if (!WriteProcessMemory(m_process, m_memory, &item, sizeof item, nullptr) ||
+            !SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(m_memory),
+                                 SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &copied)) {
+            return false;
+        }
+        wchar_t cell[CELL_CAPACITY] = L"";
+        if (!ReadProcessMemory(m_process, item.pszText, cell, sizeof cell, nullptr)) {
+            return false;
+        }
+        cell[CELL_CAPACITY - 1] = L'\0';
+        text = cell;
+        return true;
+    }
+
+private:
+    static constexpr SIZE_T kSize = sizeof(LVITEMW) + CELL_CAPACITY * sizeof(wchar_t);
+    HANDLE m_process;
+    BYTE* m_memory = nullptr;
+};
+
+NOTIFYICONDATAW MonitorIcon(HWND trayWindow)
+{
+    NOTIFYICONDATAW icon = {};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = trayWindow;
+    icon.uID = IDR_TRAY_MENU;
+    return icon;
+}
+
+}  // namespace
+
+HWND ProductView::MonitorWindow()
+{
+    return FindWindowW(L"StatusMonitor", nullptr);
+}
+
+int ProductView::CountMonitorWindows()
+{
+    return static_cast<int>(TopLevelWindows(0, L"StatusMonitor").size());
+}
+
+bool ProductView::ReadList(HWND monitor, std::vector<ListRow>& rows)
+{
+    rows.clear();
+    HWND list = GetDlgItem(monitor, IDC_PRINTER_LIST);
+    KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                                     FALSE, ProcessOf(monitor)));
+    DWORD_PTR count = 0;
+    if (list == nullptr || !process ||
+        !SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS,
+                             &count)) {
+        return false;
+    }
+    RemoteItem item(process.Get());
+    if (!item.Valid()) {
+        return false;
+    }
+    for (int row = 0; row < static_cast<int>(count); ++row) {
+        std::wstring cells[LIST_COLUMNS];
+        for (int column = 0; column < LIST_COLUMNS; ++column) {
+            if (!item.ReadCell(list, row, column, cells[column])) {
+                return false;
+            }
+        }
+        rows.push_back({cells[0], cells[1], cells[2]});
+    }
+    return true;
+}
+
+std::vector<HWND> ProductView::StatusWindows()
+{
+    return TopLevelWindows(0, STATUS_DIALOG_CLASS);
+}
+
+std::wstring ProductView::Text(HWND window)
+{
+    wchar_t text[CELL_CAPACITY] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, CELL_CAPACITY, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &copied);
+    text[CELL_CAPACITY - 1] = L'\0';
+    return text;
+}
+
+std::wstring ProductView::ControlText(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control != nullptr ? Text(control) : std::wstring();
+}
+
+HWND ProductView::MonitorDialog(HWND monitor, int controlId)
+{
+    for (HWND window : TopLevelWindows(ProcessOf(monitor), nullptr)) {
+        if (window != monitor && GetDlgItem(window, controlId) != nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<HWND> ProductView::TrayWindows(HWND monitor)
+{
+    return TopLevelWindows(ProcessOf(monitor), L"VqFrameworkWnd");
+}
+
+bool ProductView::TrayIconPresent(HWND monitor)
+{
+    for (HWND window : TrayWindows(monitor)) {
+        NOTIFYICONDATAW icon = MonitorIcon(window);
+        if (Shell_NotifyIconW(NIM_MODIFY, &icon)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProductView::RemoveTrayIcon(HWND monitor)
+{
+    for (HWND window : TrayWindows(monitor)) {
+        NOTIFYICONDATAW icon = MonitorIcon(window);
+        Shell_NotifyIconW(NIM_DELETE, &icon);
+    }
+}
+
+ULONGLONG ProductView::CpuTime(DWORD processId)
+{
+    KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    FILETIME created, ended, kernel, user;
+    if (!process || !GetProcessTimes(process.Get(), &created, &ended, &kernel, &user)) {
+        return 0;
+    }
+    const auto value = [](const FILETIME& time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return value(kernel) + value(user);
+}
+
+}  // namespace scenario

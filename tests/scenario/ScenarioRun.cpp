@@ -1,0 +1,525 @@
+#include "scenario/ScenarioRun.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "fixtures/PollUntil.h"
+#include "product/Messages.h"
+#include "product/StatusDialogWindow.h"
+#include "product/resource_ids.h"
+#include "scenario/ProductView.h"
+#include "statusfile/StatusFile.h"
+
+namespace scenario {
+
+namespace {
+
+// Two query cycles of 2 s, each with a silent printer's exchange (tries and pauses of about a
+// second in all), with room for a loaded machine: a bound, not an expectation.
+constexpr DWORD SETTLE_MS = 15000;
+constexpr DWORD POLL_MS = 100;
+// After the exit a status window that comes up late would come within this time.
+constexpr DWORD AFTER_EXIT_WATCH_MS = 3000;
+constexpr UINT SEND_TIMEOUT_MS = 5000;
+constexpr size_t MAX_QUEUES = 4;
+constexpr int MAX_DRAWS = 200;
+constexpr int GARBAGE_BYTES = 64;
+
+}  // namespace
+
+// What happens on a desk in a day. Pausing a queue is not among them: Wine's spooler cannot
+// pause one (SetPrinterW), and a queue whose every job is paused needs a job that the port
+// monitor does not take at once.
+enum class ScenarioRun::Event {
+    PrinterChanges,
+    PagePrinted,
+    QueueAdded,
+    QueueDeleted,
+    QueueRenamed,
+    PortMoved,
+    Show,
+    Hide,
+    OpenAbout,
+    OpenDeviceInfo,
+    CloseDialog,
+    StatusFromMenu,
+    StatusFromList,
+    TickDontShowAgain,
+    ClearDontShowAgain,
+    CloseStatusWindow,
+    ExplorerRestart,
+    WorkAreaChange,
+    StatusFileDeleted,
+    StatusFileGarbage,
+    SecondMonitor,
+    ExitAndRestart,
+};
+
+namespace {
+
+// Each event's name (for --without) and how often it is drawn, relative to the others:
+// printers change most.
+struct EventKind {
+    const char* name;
+    int weight;
+};
+constexpr EventKind kEvents[] = {
+    {"printer-changes", 8},     {"page-printed", 3},        {"queue-added", 2},
+    {"queue-deleted", 2},       {"queue-renamed", 1},       {"port-moved", 2},
+    {"show", 2},                {"hide", 2},                {"open-about", 1},
+    {"open-device-info", 1},    {"close-dialog", 2},        {"status-from-menu", 1},
+    {"status-from-list", 2},    {"tick-dont-show", 2},      {"clear-dont-show", 1},
+    {"close-status-window", 2}, {"explorer-restart", 1},    {"work-area-change", 1},
+    {"status-file-deleted", 1}, {"status-file-garbage", 1}, {"second-monitor", 1},
+    {"exit-and-restart", 1},
+};
+
+}  // namespace
+
+bool ScenarioRun::KnownEvent(const std::string& name)
+{
+    for (const auto& kind : kEvents) {
+        if (name == kind.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ScenarioRun::ScenarioRun(Desk& desk, uint64_t seed, int steps, std::set<std::string> without)
+    : m_desk(desk),
+      m_promises(desk),
+      m_random(seed),
+      m_seed(seed),
+      m_stepCount(steps),
+      m_without(std::move(without))
+{
+}
+
+bool ScenarioRun::Run()
+{
+    std::string failure;
+    m_promises.ForgetProcesses();
+    if (!m_desk.Reset(failure)) {
+        return Fail({failure});
+    }
+    Log("start: queues " + Narrow(m_desk.Model().queues[0].name) + " and " +
+        Narrow(m_desk.Model().queues[1].name) + " on the printers at 127.0.0.1 and ::1");
+    std::vector<std::string> failures = Settle();
+    if (!failures.empty()) {
+        return Fail(failures);
+    }
+    int total = 0;
+    for (const auto& kind : kEvents) {
+        total += kind.weight;
+    }
+    for (m_step = 1; m_step <= m_stepCount; ++m_step) {
+        bool applied = false;
+        for (int draw = 0; draw < MAX_DRAWS && !applied; ++draw) {
+            int pick = m_random.Below(total);
+            int event = 0;
+            while (pick >= kEvents[event].weight) {
+                pick -= kEvents[event].weight;
+                ++event;
+            }
+            m_eventName = kEvents[event].name;
+            applied = m_without.count(m_eventName) == 0 && Apply(static_cast<Event>(event));
+        }
+        if (!m_actionFailure.empty()) {
+            return Fail({m_actionFailure});
+        }
+        failures = m_desk.MonitorRunning() ? Settle() : std::vector<std::string>{"the monitor is gone"};
+        if (!failures.empty()) {
+            return Fail(failures);
+        }
+    }
+    std::printf("seed %llu: %d steps, every promise held\n",
+                static_cast<unsigned long long>(m_seed), m_stepCount);
+    std::fflush(stdout);
+    return true;
+}
+
+void ScenarioRun::Log(const std::string& step)
+{
+    m_steps.push_back("step " + std::to_string(m_step) + " (" + m_eventName + "): " + step);
+}
+
+bool ScenarioRun::Fail(const std::vector<std::string>& failures)
+{
+    const int step = std::min(m_step, m_stepCount);
+    std::printf("scenario FAILED: seed %llu at step %d of %d\n",
+                static_cast<unsigned long long>(m_seed), step, m_stepCount);
+    for (const auto& step : m_steps) {
+        std::printf("  %s\n", step.c_str());
+    }
+    std::printf("promises that did not hold:\n");
+    for (const auto& failure : failures) {
+        std::printf("  - %s\n", failure.c_str());
+    }
+    std::string without;
+    for (const auto& name : m_without) {
+        without += (without.empty() ? " --without " : ",") + name;
+    }
+    std::printf("replay: scenario_tests.exe --seed %llu --steps %d%s\n",
+                static_cast<unsigned long long>(m_seed), step, without.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+std::vector<std::string> ScenarioRun::Settle()
+{
+    std::vector<std::string> failures;
+    PollUntil(
+        [&] {
+            failures = m_promises.CheckRunning();
+            return failures.empty();
+        },
+        SETTLE_MS);
+    return failures;
+}
+
+std::vector<std::string> ScenarioRun::SettleEnded()
+{
+    std::vector<std::string> failures;
+    PollUntil(
+        [&] {
+            failures = m_promises.CheckEnded();
+            return failures.empty();
+        },
+        SETTLE_MS);
+    if (failures.empty()) {
+        // Nothing may come back: keep looking for a while.
+        PollUntil(
+            [&] {
+                failures = m_promises.CheckEnded();
+                return !failures.empty();
+            },
+            AFTER_EXIT_WATCH_MS);
+    }
+    return failures;
+}
+
+bool ScenarioRun::Apply(Event event)
+{
+    switch (event) {
+    case Event::PrinterChanges:
+    case Event::PagePrinted: return ApplyPrinterEvent(event);
+    case Event::QueueAdded:
+    case Event::QueueDeleted:
+    case Event::QueueRenamed:
+    case Event::PortMoved: return ApplyQueueEvent(event);
+    case Event::Show:
+    case Event::Hide:
+    case Event::OpenAbout:
+    case Event::OpenDeviceInfo:
+    case Event::CloseDialog: return ApplyWindowEvent(event);
+    case Event::StatusFromMenu:
+    case Event::StatusFromList:
+    case Event::TickDontShowAgain:
+    case Event::ClearDontShowAgain:
+    case Event::CloseStatusWindow: return ApplyStatusWindowEvent(event);
+    case Event::ExplorerRestart:
+    case Event::WorkAreaChange:
+    case Event::StatusFileDeleted:
+    case Event::StatusFileGarbage:
+    case Event::SecondMonitor:
+    case Event::ExitAndRestart: return ApplySystemEvent(event);
+    }
+    return false;
+}
+
+bool ScenarioRun::ApplyPrinterEvent(Event event)
+{
+    DeskModel& model = m_desk.Model();
+    const int printer = m_random.Below(static_cast<int>(model.printers.size()));
+    const std::string where = Narrow(model.printers[printer].address);
+    const std::vector<ExpectedState> before = model.States();
+    if (event == Event::PagePrinted) {
+        if (model.printers[printer].mood == PrinterMood::Silent) {
+            return false;
+        }
+        m_desk.PrintPage(printer);
+        Log("the printer at " + where + " prints a page (count " +
+            std::to_string(model.printers[printer].paperCount) + ")");
+        return true;
+    }
+    const PrinterMood mood = static_cast<PrinterMood>(m_random.Below(static_cast<int>(PrinterMood::Count)));
+    if (mood == model.printers[printer].mood) {
+        return false;
+    }
+    const bool wasSilent = model.printers[printer].mood == PrinterMood::Silent;
+    m_desk.SetMood(printer, mood);
+    model.ForgetMutesOfChanged(before);
+    Log("the printer at " + where + (wasSilent ? " answers again: " : ": ") + MoodName(mood));
+    return true;
+}
+
+bool ScenarioRun::ApplyQueueEvent(Event event)
+{
+    DeskModel& model = m_desk.Model();
+    const size_t count = model.queues.size();
+    switch (event) {
+    case Event::QueueAdded: {
+        if (count >= MAX_QUEUES) {
+            return false;
+        }
+        // One new queue in three is on "FILE:".
+        const int printer = m_random.Below(3) - 1;
+        if (m_desk.AddQueue(printer, m_actionFailure)) {
+            Log("queue " + Narrow(model.queues.back().name) + " added on " +
+                Narrow(model.PortText(model.queues.back())));
+        }
+        return true;
+    }
+    case Event::QueueDeleted: {
+        if (count == 0) {
+            return false;
+        }
+        const size_t queue = static_cast<size_t>(m_random.Below(static_cast<int>(count)));
+        const std::string name = Narrow(model.queues[queue].name);
+        if (m_desk.DeleteQueue(queue, m_actionFailure)) {
+            Log("queue " + name + " deleted");
+        }
+        return true;
+    }
+    case Event::QueueRenamed: {
+        if (count == 0 || !m_desk.CanRename()) {
+            return false;
+        }
+        const size_t queue = static_cast<size_t>(m_random.Below(static_cast<int>(count)));
+        const std::string name = Narrow(model.queues[queue].name);
+        if (m_desk.RenameQueue(queue, m_actionFailure)) {
+            Log("queue " + name + " renamed " + Narrow(model.queues[queue].name));
+        }
+        return true;
+    }
+    case Event::PortMoved: {
+        std::vector<size_t> network;
+        for (size_t i = 0; i < count; ++i) {
+            if (model.queues[i].printer >= 0) {
+                network.push_back(i);
+            }
+        }
+        if (network.empty()) {
+            return false;
+        }
+        const size_t queue = network[static_cast<size_t>(m_random.Below(static_cast<int>(network.size())))];
+        const int printer = 1 - model.queues[queue].printer;
+        const std::vector<ExpectedState> before = model.States();
+        if (m_desk.MovePort(queue, printer, m_actionFailure)) {
+            model.ForgetMutesOfChanged(before);
+            Log("the port of " + Narrow(model.queues[queue].name) + " moves to " +
+                Narrow(model.printers[printer].address));
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool ScenarioRun::ApplyWindowEvent(Event event)
+{
+    DeskModel& model = m_desk.Model();
+    HWND monitor = ProductView::MonitorWindow();
+    switch (event) {
+    case Event::Show:
+    case Event::Hide: {
+        const bool show = event == Event::Show;
+        PostMessageW(monitor, show ? WM_SHOW_MONITOR : WM_HIDE_MONITOR, 0, 0);
+        model.AskShown(show);
+        Log(std::string(show ? "show" : "hide") + " the monitor window" +
+            (model.dialogs.empty() ? "" : " while a dialog of it is open"));
+        return true;
+    }
+    case Event::OpenAbout:
+    case Event::OpenDeviceInfo: {
+        const MonitorDialog dialog =
+            event == Event::OpenAbout ? MonitorDialog::About : MonitorDialog::DeviceInfo;
+        if (model.DialogOpen(dialog)) {
+            return false;
+        }
+        PostMessageW(monitor, WM_COMMAND,
+                     dialog == MonitorDialog::About ? ID_TRAY_ABOUT : ID_TRAY_DEVICE_INFO, 0);
+        model.dialogs.push_back(dialog);
+        Log(dialog == MonitorDialog::About ? "open About from the menu"
+                                           : "open the device information from the menu");
+        return true;
+    }
+    case Event::CloseDialog: {
+        if (model.dialogs.empty()) {
+            return false;
+        }
+        const bool about = model.dialogs.back() == MonitorDialog::About;
+        HWND dialog = ProductView::MonitorDialog(monitor, about ? IDC_ABOUT_OK : IDC_MESSAGE_OK);
+        if (dialog == nullptr) {
+            m_actionFailure = "the dialog to close is gone";
+            return true;
+        }
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        model.CloseDialog();
+        Log(about ? "close About" : "close the device information");
+        return true;
+    }
+    default: return false;
+    }
+}
+
+int ScenarioRun::QueueWithOpenWindow(bool muted)
+{
+    const DeskModel& model = m_desk.Model();
+    std::vector<int> candidates;
+    for (size_t i = 0; i < model.queues.size(); ++i) {
+        if (model.queues[i].muted == muted &&
+            FindStatusDialogWindow(model.queues[i].name.c_str()) != nullptr) {
+            candidates.push_back(static_cast<int>(i));
+        }
+    }
+    return candidates.empty()
+               ? -1
+               : candidates[static_cast<size_t>(m_random.Below(static_cast<int>(candidates.size())))];
+}
+
+bool ScenarioRun::ApplyStatusWindowEvent(Event event)
+{
+    DeskModel& model = m_desk.Model();
+    HWND monitor = ProductView::MonitorWindow();
+    switch (event) {
+    case Event::StatusFromMenu:
+    case Event::StatusFromList: {
+        std::vector<ListRow> rows;
+        if (model.queues.empty() || !ProductView::ReadList(monitor, rows) || rows.empty()) {
+            return false;
+        }
+        // The menu opens the list's first printer; the list any of them.
+        size_t queue = 0;
+        int row = 0;
+        if (event == Event::StatusFromList) {
+            queue = static_cast<size_t>(m_random.Below(static_cast<int>(model.queues.size())));
+            row = -1;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].name == model.queues[queue].name) {
+                    row = static_cast<int>(i);
+                }
+            }
+            if (row < 0) {
+                return false;
+            }
+            PostMessageW(monitor, WM_OPEN_STATUS_DIALOG, static_cast<WPARAM>(row), 0);
+        } else {
+            for (size_t i = 0; i < model.queues.size(); ++i) {
+                if (model.queues[i].name == rows[0].name) {
+                    queue = i;
+                }
+            }
+            PostMessageW(monitor, WM_COMMAND, ID_TRAY_STATUS_DIALOG, 0);
+        }
+        model.queues[queue].userOpened = true;
+        model.queues[queue].mutedWindowGone = false;
+        Log("open the status window of " + Narrow(model.queues[queue].name) +
+            (event == Event::StatusFromList ? " from the list" : " from the menu"));
+        return true;
+    }
+    case Event::TickDontShowAgain:
+    case Event::ClearDontShowAgain: {
+        const bool tick = event == Event::TickDontShowAgain;
+        const int queue = QueueWithOpenWindow(!tick);
+        if (queue < 0) {
+            return false;
+        }
+        DeskQueue& desk = model.queues[static_cast<size_t>(queue)];
+        HWND box = GetDlgItem(FindStatusDialogWindow(desk.name.c_str()), IDC_SD_DONT_SHOW_AGAIN);
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(box, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &ignored);
+        desk.muted = tick;
+        desk.mutedWindowGone = false;
+        Log(std::string(tick ? "tick" : "clear") + " \"do not show this again\" of " +
+            Narrow(desk.name));
+        return true;
+    }
+    case Event::CloseStatusWindow: {
+        const int queue = QueueWithOpenWindow(m_random.Below(2) == 1);
+        if (queue < 0) {
+            return false;
+        }
+        DeskQueue& desk = model.queues[static_cast<size_t>(queue)];
+        PostMessageW(FindStatusDialogWindow(desk.name.c_str()), WM_COMMAND, IDCANCEL, 0);
+        desk.userOpened = false;
+        Log("close the status window of " + Narrow(desk.name));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool ScenarioRun::ApplySystemEvent(Event event)
+{
+    DeskModel& model = m_desk.Model();
+    HWND monitor = ProductView::MonitorWindow();
+    switch (event) {
+    case Event::ExplorerRestart:
+        // An ending Explorer takes every icon with it; the new one announces itself.
+        ProductView::RemoveTrayIcon(monitor);
+        PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        Log("Explorer restarts (TaskbarCreated)");
+        return true;
+    case Event::WorkAreaChange: {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0,
+                            SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &ignored);
+        Log("the work area changes (WM_SETTINGCHANGE, SPI_SETWORKAREA)");
+        return true;
+    }
+    case Event::StatusFileDeleted:
+        DeleteFileW(g_szStatusFilePath);
+        model.ForgetStatusFile();
+        Log("the status file is deleted");
+        return true;
+    case Event::StatusFileGarbage: {
+        BYTE garbage[GARBAGE_BYTES];
+        const int length = 1 + m_random.Below(GARBAGE_BYTES);
+        for (int i = 0; i < length; ++i) {
+            garbage[i] = static_cast<BYTE>(m_random.Below(256));
+        }
+        HANDLE file = CreateFileW(g_szStatusFilePath, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        if (file != INVALID_HANDLE_VALUE) {
+            WriteFile(file, garbage, static_cast<DWORD>(length), &written, nullptr);
+            CloseHandle(file);
+        }
+        model.ForgetStatusFile();
+        Log("the status file is cut to " + std::to_string(length) + " bytes of garbage");
+        return true;
+    }
+    case Event::SecondMonitor:
+        if (m_desk.StartSecondMonitor(m_actionFailure)) {
+            Log("a second monitor starts and ends");
+        }
+        return true;
+    case Event::ExitAndRestart: return ExitAndRestart();
+    default: return false;
+    }
+}
+
+bool ScenarioRun::ExitAndRestart()
+{
+    Log("the monitor ends on WM_EXIT_MONITOR");
+    if (!m_desk.ExitMonitor(m_actionFailure)) {
+        return true;
+    }
+    const std::vector<std::string> failures = SettleEnded();
+    if (!failures.empty()) {
+        m_actionFailure = failures.front();
+        for (size_t i = 1; i < failures.size(); ++i) {
+            m_actionFailure += "; " + failures[i];
+        }
+        return true;
+    }
+    m_promises.ForgetProcesses();
+    if (m_desk.StartMonitor(m_actionFailure)) {
+        Log("the monitor starts again");
+    }
+    return true;
+}
+
+}  // namespace scenario

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scenario/Desk.h"
+#include "scenario/Promises.h"
+#include "scenario/ScenarioRandom.h"
+
+namespace scenario {
+
+// One seeded run: a fresh start of the desk, then `steps` events drawn from the seed, each
+// followed by the check of every promise, allowed to settle for up to two query cycles. On a
+// failure it prints the seed, the steps so far and what failed.
+class ScenarioRun {
+public:
+    // without: names of events never drawn, to look past a known failure.
+    ScenarioRun(Desk& desk, uint64_t seed, int steps, std::set<std::string> without);
+    bool Run();
+    static bool KnownEvent(const std::string& name);
+
+private:
+    enum class Event;
+
+    // Applies one event drawn from the seed; false when it cannot happen on the desk as it is
+    // (the next one is drawn then). What happened goes to m_steps.
+    bool Apply(Event event);
+    bool ApplyPrinterEvent(Event event);
+    bool ApplyQueueEvent(Event event);
+    bool ApplyWindowEvent(Event event);
+    bool ApplyStatusWindowEvent(Event event);
+    bool ApplySystemEvent(Event event);
+    // Polls the promises of a running monitor until they hold or the settling time is over.
+    std::vector<std::string> Settle();
+    std::vector<std::string> SettleEnded();
+    bool ExitAndRestart();
+    void Log(const std::string& step);
+    bool Fail(const std::vector<std::string>& failures);
+    // The index of a model queue whose status window is open, drawn from the seed; -1 if none.
+    int QueueWithOpenWindow(bool muted);
+
+    Desk& m_desk;
+    Promises m_promises;
+    ScenarioRandom m_random;
+    uint64_t m_seed;
+    int m_stepCount;
+    int m_step = 0;  // 0 while the desk starts
+    std::vector<std::string> m_steps;
+    std::set<std::string> m_without;
+    std::string m_eventName = "start";
+    std::string m_actionFailure;
+};
+
+}  // namespace scenario
