@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include "product/StatusDialogWindow.h"
-
 // The status dialog program, vq7100sd.exe beside the monitor's own executable, which the
-// monitor starts for a printer whose window (product/StatusDialogWindow.h) is not open.
+// monitor starts for a printer whose status dialog window is not open.
 
 constexpr wchar_t STATUS_DIALOG_PROGRAM[] = L"vq7100sd.exe";
 

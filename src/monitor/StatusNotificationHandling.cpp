@@ -5,6 +5,7 @@
 #include "monitor/StatusDialogProgram.h"
 #include "monitor/StatusResultDecision.h"
 #include "product/Messages.h"
+#include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 

@@ -7,6 +7,7 @@
 #include "framework/Handles.h"
 #include "monitor/StatusDialogProgram.h"
 #include "product/LanguageModule.h"
+#include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
 
 namespace {
