@@ -361,15 +361,16 @@ TEST_F(StatusDialogProgramTest, FileKeptBusyPastTheWaitLeavesTheWindowAsItWas)
                           Case{"not needed", WM_STATUS_DIALOG_CLOSE}}) {
         SCOPED_TRACE(c.message);
         {
-            // Busy past the window's first read, free for the reads after it.
-            StatusFileLockHolder busy(STATUS_FILE_LOCK_WAIT_MS * 3 / 2);
+            // Busy until the window has handled the message, whatever its once-a-second
+            // re-read was waiting for when it came; free for the reads after it.
+            StatusFileLockHolder busy;
             ASSERT_TRUE(busy.Held());
-            PostMessageW(window, c.number, 0, 0);
-            busy.WaitForHoldEnd();
+            DWORD_PTR answer = 0;
+            ASSERT_NE(SendMessageTimeoutW(window, c.number, 0, 0, SMTO_NORMAL, WINDOW_WAIT_MS,
+                                          &answer),
+                      0u);
+            busy.Release();
         }
-        // Handled after the post: the window has read, or failed to read, by now.
-        DWORD_PTR answer = 0;
-        ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, WINDOW_WAIT_MS, &answer), 0u);
         EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), jam) << "a busy file is no offline printer";
         EXPECT_FALSE(program.Ended(0)) << "a \"RunMode\" that could not be read is no 0";
     }
