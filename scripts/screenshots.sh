@@ -28,12 +28,17 @@ draw_at_scale() {
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
       /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    theme_key='HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
     export VQ_SCREENSHOT_DIR="Z:${out//\//\\}"
     for module in vq7100smenus.dll vq7100smhe.dll; do
       VQ_SCREENSHOT_MODULE="$module" timeout 300 wine build/tests/screenshots_tests.exe --gtest_brief=1 "$@"
-      # Under the black high-contrast scheme too (files ending in "-hc").
+      # Under the black high-contrast scheme too (files ending in "-hc"). Windows draws the
+      # common controls without visual styles then; Wine cannot switch the theme, and its
+      # light visual style would keep the list header white, so it is off for these scenes.
+      wine reg add "$theme_key" /v ThemeActive /t REG_SZ /d 0 /f >/dev/null 2>&1
       VQ_SCREENSHOT_HIGH_CONTRAST=1 VQ_SCREENSHOT_MODULE="$module" \
         timeout 300 wine build/tests/screenshots_tests.exe --gtest_brief=1 "$@"
+      wine reg add "$theme_key" /v ThemeActive /t REG_SZ /d 1 /f >/dev/null 2>&1
     done
   )
   for bmp in "$out"/*.bmp; do

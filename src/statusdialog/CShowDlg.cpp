@@ -12,6 +12,7 @@
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "product/resource_ids.h"
+#include "statusdialog/StateShape.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr UINT_PTR REFRESH_TIMER = 1;
 constexpr UINT REFRESH_PERIOD_MS = 1000;
 // Longer than any text the window composes from a value and its strings.
 constexpr int TEXT_CAPACITY = 320;
-// The size of the state mark drawn under a high-contrast theme, at 96 DPI (the pictures' size).
-constexpr int kStateShape96 = 48;
 // Rows that are shown only while the printer warns about its paper tray.
 const int kTrayRow[] = {IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE};
 
@@ -347,7 +346,7 @@ AccessibleDescription CShowDlg::DescribeTonerGauge() const
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
 {
     if (HighContrastOn()) {
-        DrawStateShape(item);
+        DrawStateShape(item.hDC, item.rcItem, m_model.state, Dpi());
         return;
     }
     BitmapHandle picture(LoadBitmapForDpi(StatePicture(m_model.state), Dpi()));
@@ -356,52 +355,6 @@ void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
     const RECT dest = {item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx,
                        item.rcItem.top + size.cy};
     DrawKeyedBitmap(item.hDC, picture.Get(), dest, size.cx);
-}
-
-void CShowDlg::DrawStateShape(const DRAWITEMSTRUCT& item) const
-{
-    // The state's mark alone, in the theme's text colour: a ring with a check (ready), a
-    // triangle with a bar (warning), a ring with a cross (error), a ring with a dash (offline).
-    const int size = ScaleForDpi(kStateShape96, Dpi());
-    const int line = ScaleForDpi(3, Dpi());
-    const RECT& area = item.rcItem;
-    const int l = area.left + line;
-    const int t = area.top + line;
-    const int r = area.left + size - line;
-    const int b = area.top + size - line;
-    const int cx = (l + r) / 2;
-    const int cy = (t + b) / 2;
-    const int arm = (r - l) / 4;
-    PenHandle pen(CreatePen(PS_SOLID, line, GetSysColor(COLOR_BTNTEXT)));
-    SelectObjectScope penSelected(item.hDC, pen.Get());
-    SelectObjectScope brushSelected(item.hDC, GetStockObject(NULL_BRUSH));
-    switch (m_model.state) {
-    case PrinterState::Warning: {
-        const POINT triangle[] = {{cx, t}, {r, b}, {l, b}};
-        Polygon(item.hDC, triangle, 3);
-        MoveToEx(item.hDC, cx, t + (b - t) / 3, nullptr);
-        LineTo(item.hDC, cx, b - (b - t) / 4);
-        break;
-    }
-    case PrinterState::Ready:
-        Ellipse(item.hDC, l, t, r, b);
-        MoveToEx(item.hDC, cx - arm, cy, nullptr);
-        LineTo(item.hDC, cx - arm / 3, cy + arm * 2 / 3);
-        LineTo(item.hDC, cx + arm, cy - arm * 2 / 3);
-        break;
-    case PrinterState::Error:
-        Ellipse(item.hDC, l, t, r, b);
-        MoveToEx(item.hDC, cx - arm, cy - arm, nullptr);
-        LineTo(item.hDC, cx + arm, cy + arm);
-        MoveToEx(item.hDC, cx - arm, cy + arm, nullptr);
-        LineTo(item.hDC, cx + arm, cy - arm);
-        break;
-    case PrinterState::Offline:
-        Ellipse(item.hDC, l, t, r, b);
-        MoveToEx(item.hDC, cx - arm, cy, nullptr);
-        LineTo(item.hDC, cx + arm, cy);
-        break;
-    }
 }
 
 void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const

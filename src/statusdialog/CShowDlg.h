@@ -36,7 +36,6 @@ private:
     void ShowTexts();
     void SetValueText(int id, const wchar_t* text) const;
     void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
-    void DrawStateShape(const DRAWITEMSTRUCT& item) const;
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
     // Lines the background brush up with the dialog for drawing in a child's context, so
     // that texts and pictures sit on the same picture as the dialog around them.
