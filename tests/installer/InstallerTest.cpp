@@ -17,6 +17,7 @@
 #include "fixtures/FileVersion.h"
 #include "fixtures/PollUntil.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/TopLevelWindows.h"
 #include "installer/InstalledProduct.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
@@ -33,32 +34,9 @@ const wchar_t kUninstallKey[] =
 
 constexpr DWORD kWindowTimeoutMs = 30000;
 
-struct WindowSearch {
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindowOfClass(HWND window, LPARAM search)
-{
-    auto* windows = reinterpret_cast<WindowSearch*>(search);
-    wchar_t className[64] = L"";
-    GetClassNameW(window, className, 64);
-    if (wcscmp(className, windows->className) == 0) {
-        windows->found.push_back(window);
-    }
-    return TRUE;
-}
-
-std::vector<HWND> TopLevelWindows(const wchar_t* className)
-{
-    WindowSearch search = {className, {}};
-    EnumWindows(&CollectWindowOfClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::vector<HWND> MonitorWindows()
 {
-    return TopLevelWindows(CStatusMonitorApp::kWindowClass);
+    return TopLevelWindows(0, CStatusMonitorApp::kWindowClass);
 }
 
 int MonitorProcessCount()
@@ -235,7 +213,7 @@ TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutThei
         statusDialogs.emplace_back(started.hProcess);
         CloseHandle(started.hThread);
     }
-    ASSERT_TRUE(PollUntil([] { return TopLevelWindows(L"ShowDlg").size() == 3; },
+    ASSERT_TRUE(PollUntil([] { return TopLevelWindows(0, L"ShowDlg").size() == 3; },
                           kWindowTimeoutMs));
 
     ASSERT_EQ(RunSetup(L"/S"), 0);
@@ -243,7 +221,7 @@ TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutThei
     for (const KernelHandle& statusDialog : statusDialogs) {
         EXPECT_EQ(WaitForSingleObject(statusDialog.Get(), 0), WAIT_OBJECT_0);
     }
-    EXPECT_TRUE(TopLevelWindows(L"ShowDlg").empty());
+    EXPECT_TRUE(TopLevelWindows(0, L"ShowDlg").empty());
 }
 
 TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)

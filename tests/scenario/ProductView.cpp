@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "fixtures/TopLevelWindows.h"
 #include "framework/Handles.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
@@ -16,33 +17,6 @@ namespace {
 constexpr UINT SEND_TIMEOUT_MS = 5000;
 constexpr int CELL_CAPACITY = 300;
 constexpr int LIST_COLUMNS = 3;
-
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM searchAddress)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(searchAddress);
-    wchar_t className[64] = L"";
-    GetClassNameW(window, className, 64);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if ((search->processId == 0 || processId == search->processId) &&
-        (search->className == nullptr || wcscmp(className, search->className) == 0)) {
-        search->found.push_back(window);
-    }
-    return TRUE;
-}
-
-std::vector<HWND> TopLevelWindows(DWORD processId, const wchar_t* className)
-{
-    WindowSearch search = {processId, className, {}};
-    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 DWORD ProcessOf(HWND window)
 {
