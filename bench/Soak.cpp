@@ -100,11 +100,11 @@ std::string Figure(DWORD value)
     return value == 0 ? "0 (not reported)" : std::to_string(value);
 }
 
-void PrintSection(const std::vector<Resources>& readings, int cycles)
+void PrintSection(const std::vector<Resources>& readings, int cycles, int reportEvery)
 {
     std::printf("## Soak: the real monitor, %d cycles of %d changing network printers\n\n",
                 cycles, PRINTERS);
-    std::printf("`bash bench/soak.sh` (Wine's default prefix, pause flag off; the soak posts "
+    std::printf("`bash bench/soak.sh` (a Wine prefix of its own, pause flag off; the soak posts "
                 "the timer's message as soon as a cycle's answers are in)\n\n");
     std::printf("| after cycle | mean cycle ms | private bytes KiB | handles | GDI objects | "
                 "USER objects |\n|---|---|---|---|---|---|\n");
@@ -115,7 +115,7 @@ void PrintSection(const std::vector<Resources>& readings, int cycles)
     }
     const Resources* first = nullptr;
     for (const auto& r : readings) {
-        if (r.cycle >= REPORT_EVERY && first == nullptr) {
+        if (r.cycle >= reportEvery && first == nullptr) {
             first = &r;
         }
     }
@@ -142,7 +142,10 @@ void PrintSection(const std::vector<Resources>& readings, int cycles)
     std::printf("\nWine reports no handle, GDI or USER object counts of a process (0), and leaves "
                 "PrivateUsage at 0: private bytes are the commit charge. Under Wine the spooler "
                 "and the port monitor run inside the monitor's own process, so their memory "
-                "counts here too.\n");
+                "counts here too; the loopback port monitor stays loaded, as a port monitor "
+                "does in the spooler of Windows (unloaded for every port handle, as Wine does "
+                "otherwise, each unload would leave about 4 KiB behind: about 140 KiB a cycle "
+                "of 32 network printers).\n");
     std::fflush(stdout);
 }
 
@@ -151,8 +154,18 @@ void PrintSection(const std::vector<Resources>& readings, int cycles)
 int wmain(int argc, wchar_t** argv)
 {
     int cycles = DEFAULT_CYCLES;
-    if (argc == 3 && std::wstring(argv[1]) == L"--cycles") {
-        cycles = _wtoi(argv[2]);
+    int reportEvery = REPORT_EVERY;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::wstring option = argv[i];
+        if (option == L"--cycles") {
+            cycles = _wtoi(argv[i + 1]);
+        } else if (option == L"--report-every") {
+            reportEvery = _wtoi(argv[i + 1]);
+        }
+    }
+    if (cycles <= 0 || reportEvery <= 0) {
+        std::fprintf(stderr, "usage: soak_bench [--cycles N] [--report-every N]\n");
+        return 2;
     }
     RegistryValue language(L"Language");
     language.SetText(L"English");
@@ -199,7 +212,7 @@ int wmain(int argc, wchar_t** argv)
             std::fprintf(stderr, "soak: cycle %d got no requests\n", cycle);
             return 1;
         }
-        if (cycle == WARM_UP_CYCLES || cycle % REPORT_EVERY == 0 || cycle == cycles) {
+        if (cycle == WARM_UP_CYCLES || cycle % reportEvery == 0 || cycle == cycles) {
             const ULONGLONG now = GetTickCount64();
             readings.push_back(Read(monitor.Handle(), cycle,
                                     static_cast<double>(now - since) / (cycle - sinceCycle)));
@@ -209,7 +222,7 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     // The monitor's own timer adds cycles of its own: count what the printers were asked.
-    PrintSection(readings, static_cast<int>(printers.Requests().size() / PRINTERS));
+    PrintSection(readings, static_cast<int>(printers.Requests().size() / PRINTERS), reportEvery);
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     monitor.Ended(START_WAIT_MS);
     return 0;
