@@ -61,6 +61,7 @@ int CSystemTray::CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HI
     m_tnd.cbSize = sizeof m_tnd;
     m_tnd.hWnd = m_hWnd;
     m_tnd.hIcon = icon;
+    m_uShownImageId = 0;
     m_tnd.uID = id;
     m_tnd.uFlags = kIconFlags;
     m_tnd.uCallbackMessage = callbackMessage;
@@ -75,6 +76,12 @@ int CSystemTray::CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HI
 
 int CSystemTray::SetTrayIconImage(UINT iconResourceId)
 {
+    // A cycle asks for the error image once for every printer that has just failed: the
+    // image the shell already shows is neither loaded nor handed over again.
+    if (iconResourceId == m_uShownImageId && m_bEnabled && !m_bRemoved) {
+        return 1;
+    }
+    m_uShownImageId = 0;
     // The notification area shows small icons at the system's DPI: the icon's image made
     // for that size, not a larger one shrunk.
     IconHandle image(LoadIconForDpi(CWinApp::ResourceHandle(), iconResourceId, true,
@@ -87,6 +94,9 @@ int CSystemTray::SetTrayIconImage(UINT iconResourceId)
     const int result = m_shell.NotifyIcon(NIM_MODIFY, &m_tnd) ? 1 : 0;
     // The shell keeps its own copy of what it was given: the replaced image can go now.
     m_ownedImage = std::move(image);
+    if (result == 1) {
+        m_uShownImageId = iconResourceId;
+    }
     return result;
 }
 

@@ -68,4 +68,5 @@ private:
     const UINT m_nDefaultItem = 0;
     const BOOL m_bDefaultByPosition = TRUE;
     IconHandle m_ownedImage;  // the current image when SetTrayIconImage loaded it
+    UINT m_uShownImageId = 0;  // its resource, once the shell has taken it; 0 otherwise
 };

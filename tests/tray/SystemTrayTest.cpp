@@ -211,6 +211,36 @@ TEST_F(SystemTrayTest, TaskbarRestartAddsAgainWithTheSavedFlagsAndTheCurrentImag
     EXPECT_EQ(shell.calls.size(), 1u);
 }
 
+TEST_F(SystemTrayTest, ImageTheShellShowsIsNotHandedOverAgain)
+{
+    CSystemTray tray(shell);
+    ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
+    shell.calls.clear();
+    // A cycle in which three printers fail asks for the error image three times.
+    for (int printer = 0; printer < 3; ++printer) {
+        EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_ERROR), 1);
+    }
+    EXPECT_EQ(shell.Messages(), std::vector<DWORD>{NIM_MODIFY});
+    EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_NORMAL), 1);
+    EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_ERROR), 1);
+    EXPECT_EQ(shell.Messages(), (std::vector<DWORD>{NIM_MODIFY, NIM_MODIFY, NIM_MODIFY}));
+
+    // A modify the shell refused is tried again at the next request for the same image.
+    shell.Restart();
+    EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_NORMAL), 0);
+    SendMessageTimeoutW(HWND_BROADCAST, g_uTaskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    shell.calls.clear();
+    EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_NORMAL), 1);
+    EXPECT_EQ(shell.Messages(), std::vector<DWORD>{NIM_MODIFY});
+
+    // A removed icon hands its image over again once it is back.
+    ASSERT_EQ(tray.RemoveTrayIcon(), 1);
+    ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
+    shell.calls.clear();
+    EXPECT_EQ(tray.SetTrayIconImage(IDI_TRAY_NORMAL), 1);
+    EXPECT_EQ(shell.Messages(), std::vector<DWORD>{NIM_MODIFY});
+}
+
 TEST_F(SystemTrayTest, IconIsShownAfterAnySequenceOfWorkAreaChangesAndTaskbarRestarts)
 {
     enum Event { WorkArea, Restart, RefusingRestart };
