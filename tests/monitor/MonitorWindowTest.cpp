@@ -565,13 +565,6 @@ TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEm
     ASSERT_EQ(shell.images.size(), 1u) << "the jam switched the icon to the error picture";
     SendBatch({jam, ready});
     ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
-
-    SendBatch({ready});
-    ASSERT_EQ(dialog->m_list.GetItemCount(), 1) << "the deleted queue's row goes";
-    EXPECT_EQ(Cell(0, 0), L"Ready");
-    ASSERT_EQ(shell.images.size(), 2u);
-    EXPECT_EQ(IconBits(shell.images[1]), ModuleIconBits(IDI_TRAY_NORMAL));
-
     SendBatch({ready, jam});
     ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
     SendBatch({jam, ready});
@@ -579,10 +572,15 @@ TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEm
 
     SendBatch({});
     EXPECT_EQ(dialog->m_list.GetItemCount(), 0) << "no supported queue left: an empty list";
-    ASSERT_EQ(shell.images.size(), 3u);
-    EXPECT_EQ(IconBits(shell.images[2]), ModuleIconBits(IDI_TRAY_NORMAL));
+    ASSERT_EQ(shell.images.size(), 2u);
+    EXPECT_EQ(IconBits(shell.images[1]), ModuleIconBits(IDI_TRAY_NORMAL));
     SendBatch({});
-    EXPECT_EQ(shell.images.size(), 3u) << "an empty list stays as it is";
+    EXPECT_EQ(shell.images.size(), 2u) << "an empty list stays as it is";
+
+    SendBatch({jam, ready});
+    SendBatch({ready});
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 1) << "the deleted queue's row goes";
+    EXPECT_EQ(Cell(0, 0), L"Ready");
 }
 
 TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyAndRebuildsEveryTime)
@@ -596,7 +594,7 @@ TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyAndRebuildsEveryTime)
     RowData(0)->nPortType = 99;  // marks the row data: a rebuild makes new ones
     SendBatch(batch);
     EXPECT_EQ(RowData(0)->nPortType, 0) << "the raw empty text never matches the row";
-    EXPECT_EQ(shell.images.size(), 2u);
+    EXPECT_EQ(shell.images.size(), 1u) << "the normal icon, already shown, is not handed over again";
 }
 
 // --- Menu commands --------------------------------------------------------------------------
