@@ -110,6 +110,9 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
     }
     CWinApp::SetMainWindow(m_hWnd);
     m_platform.buildStatusFilePath();
+    // A file found now was left by a monitor whose exit found it busy for longer than it
+    // could wait; its "do not show this again" would hide a printer that fails today.
+    DeleteStatusFile();
 
     wchar_t title[TITLE_CAPACITY];
     LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
@@ -375,9 +378,13 @@ void CStatusMonitorDlg::ExitMonitor()
     EndMenuDialogs();
     CloseStatusDialogWindows();
     // A cycle under way, or one already asked for, would write the file again after the
-    // delete: the worker ends first, and the delete waits for any other user of the file.
+    // delete: the worker ends first, and the delete waits for any other user of the file,
+    // longer than one wait of the lock but not without a bound. A file still busy after that
+    // is removed by the next start.
     StopWorker();
-    DeleteStatusFile();
+    const ULONGLONG deleteDeadline = GetTickCount64() + EXIT_WAIT_MS;
+    while (!DeleteStatusFile() && GetTickCount64() < deleteDeadline) {
+    }
     EndDialog(IDCANCEL);
 }
 

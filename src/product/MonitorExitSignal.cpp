@@ -27,7 +27,7 @@ void MonitorExitSignal::Raise() const
     }
 }
 
-bool MonitorExitSignal::Raised() const
+bool MonitorExitSignal::MonitorRunning() const
 {
-    return m_event && WaitForSingleObject(m_event.Get(), 0) == WAIT_OBJECT_0;
+    return m_event && WaitForSingleObject(m_event.Get(), 0) == WAIT_TIMEOUT;
 }

@@ -9,18 +9,22 @@
 // held the window until the exit closed it) must not open a window the exit will never close.
 //
 // A named event of the logon session. The monitor makes it, cleared, when it starts and
-// raises it when its exit begins; each status dialog program opens it when it starts, while
-// the monitor that started it runs, and so still sees it raised after that monitor has ended.
+// raises it when its exit begins; each status dialog program opens it first thing, and so
+// still sees it raised after that monitor has ended. A program that finds no event started
+// after its monitor had ended (an exit can come before a slow start runs its first line, and
+// the event ends with the last handle): its window is not wanted either, since nobody would
+// ever close it.
 class MonitorExitSignal {
 public:
     // The monitor's: made, or taken over from status dialog programs of an earlier monitor,
     // and cleared.
     static MonitorExitSignal ForMonitor();
-    // A status dialog program's: the running monitor's; none (never raised) without one.
+    // A status dialog program's: the running monitor's; none without one.
     static MonitorExitSignal ForStatusDialog();
 
     void Raise() const;
-    bool Raised() const;
+    // True while a monitor ran when the signal was opened and has not begun to exit.
+    bool MonitorRunning() const;
 
 private:
     explicit MonitorExitSignal(HANDLE event) : m_event(event) {}

@@ -14,6 +14,7 @@
 #include "product/resource_ids.h"
 #include "statusdialog/StateShape.h"
 #include "statusfile/StatusFile.h"
+#include "statusfile/StatusFileLock.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ const WndMessageEntry CShowDlg::kMessageEntries[] = {
 };
 IMPLEMENT_WND_MESSAGE_MAP(CShowDlg, CDialog)
 
-CShowDlg::CShowDlg(const wchar_t* printerName, const wchar_t* computerName)
-    : CDialog(IDD_STATUS_DIALOG)
+CShowDlg::CShowDlg(const wchar_t* printerName, const wchar_t* computerName,
+                   const MonitorExitSignal& monitorExit)
+    : CDialog(IDD_STATUS_DIALOG), m_monitorExit(monitorExit)
 {
     BoundedCopy(m_szPrinterName, printerName);
     BoundedCopy(m_szComputerName, computerName);
@@ -137,6 +139,12 @@ BOOL CShowDlg::OnInitDialog()
     m_tonerGauge.SetDescriber([this] { return DescribeTonerGauge(); });
     Refresh();
     SetTimer(m_hWnd, REFRESH_TIMER, REFRESH_PERIOD_MS, nullptr);
+    // The monitor raises its exit signal before it looks for status windows to close. This
+    // window exists now, so an exit that begins after this look finds it; one that began
+    // before it found none, and the window must not be shown.
+    if (!m_monitorExit.MonitorRunning()) {
+        EndDialog(IDCANCEL);
+    }
     return TRUE;
 }
 
@@ -444,7 +452,12 @@ bool CShowDlg::OnDontShowAgain(WPARAM wParam, LPARAM, LRESULT&)
 {
     if (HIWORD(wParam) == BN_CLICKED) {
         const bool checked = IsDlgButtonChecked(m_hWnd, IDC_SD_DONT_SHOW_AGAIN) == BST_CHECKED;
-        WriteStatusValue(m_szPrinterName, L"ShowDlgAgain", checked ? L"1" : L"0");
+        // The monitor deletes the file at its exit under the lock, after raising its signal:
+        // asked under the lock, the signal tells whether a write would make the file again.
+        const StatusFileLock lock;
+        if (lock.Held() && m_monitorExit.MonitorRunning()) {
+            WriteStatusValue(m_szPrinterName, L"ShowDlgAgain", checked ? L"1" : L"0");
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
+#include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "statusdialog/StatusDialogModel.h"
 
@@ -18,7 +19,10 @@
 // change without the status).
 class CShowDlg : public CDialog {
 public:
-    CShowDlg(const wchar_t* printerName, const wchar_t* computerName);
+    // monitorExit: the signal of the monitor that started the program; the window is shown,
+    // and writes the status file, only while that monitor runs.
+    CShowDlg(const wchar_t* printerName, const wchar_t* computerName,
+             const MonitorExitSignal& monitorExit);
 
     static const WndMessageMap kMessageMap;
 
@@ -61,6 +65,7 @@ private:
 
     static const WndMessageEntry kMessageEntries[];
 
+    const MonitorExitSignal& m_monitorExit;
     wchar_t m_szPrinterName[PRINTER_NAME_CAPACITY];
     wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1];
     StatusDialogModel m_model = {};

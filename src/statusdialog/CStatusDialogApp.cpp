@@ -46,7 +46,8 @@ void ComposeWindowClaimName(const wchar_t* title, wchar_t (&name)[WINDOW_CLAIM_N
 
 BOOL CStatusDialogApp::InitInstance()
 {
-    // Opened first, while the monitor that started this program surely still runs.
+    // Opened first: from now on it tells whether the monitor that started this program has
+    // begun to exit, also after that monitor has ended.
     const MonitorExitSignal monitorExit = MonitorExitSignal::ForStatusDialog();
     wchar_t printerName[PRINTER_NAME_CAPACITY];
     if (!PrinterNameFromCommandLine(GetCommandLineW(), printerName)) {
@@ -67,8 +68,9 @@ BOOL CStatusDialogApp::InitInstance()
     wchar_t title[STATUS_DIALOG_TITLE_CAPACITY];
     ComposeStatusDialogTitle(printerName, title);
     // Once the monitor's exit has asked every status window to close, a window opened now
-    // would stay after the monitor has ended.
-    if (ClaimPrinterWindow(title) && !monitorExit.Raised()) {
+    // would stay after the monitor has ended. The window checks once more when it exists.
+    if (monitorExit.MonitorRunning() && ClaimPrinterWindow(title) &&
+        monitorExit.MonitorRunning()) {
         RegisterDialogClass(STATUS_DIALOG_CLASS);
         BuildStatusFilePath();
         wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
@@ -76,7 +78,7 @@ BOOL CStatusDialogApp::InitInstance()
         if (!GetComputerNameW(computerName, &size)) {
             computerName[0] = L'\0';
         }
-        CShowDlg dialog(printerName, computerName);
+        CShowDlg dialog(printerName, computerName, monitorExit);
         dialog.DoModal();
     }
 

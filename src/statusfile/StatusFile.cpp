@@ -198,10 +198,11 @@ void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DW
     TryReadStatusText(section, key, out, capacity);
 }
 
-void DeleteStatusFile()
+bool DeleteStatusFile()
 {
     const StatusFileLock lock;
     if (lock.Held()) {
         DeleteLocked();
     }
+    return lock.Held();
 }

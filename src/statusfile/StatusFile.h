@@ -49,5 +49,6 @@ bool TryReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out,
 int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);
 
-// Deletes the whole file (the monitor's exit command).
-void DeleteStatusFile();
+// Deletes the whole file (the monitor's exit, and its start when an earlier monitor left the
+// file behind). False when the lock could not be had in time: the file may still be there.
+bool DeleteStatusFile();

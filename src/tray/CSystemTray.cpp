@@ -11,6 +11,7 @@ const UINT g_uTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
 namespace {
 
 constexpr UINT kIconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+constexpr UINT_PTR ADD_RETRY_TIMER = 1;
 constexpr int kLabelCapacity = 256;
 
 // The four menu items whose labels come from the string table rather than the menu.
@@ -30,12 +31,14 @@ const MenuLabel kMenuLabels[] = {
 const WndMessageEntry CSystemTray::kMessageEntries[] = {
     ON_WND_REGISTERED(g_uTaskbarCreated, CSystemTray, OnTaskbarCreated),
     ON_WND_MESSAGE(WM_SETTINGCHANGE, CSystemTray, OnSettingChange),
+    ON_WND_MESSAGE(WM_TIMER, CSystemTray, OnTimer),
 };
 IMPLEMENT_WND_MESSAGE_MAP(CSystemTray, CWnd)
 
 CSystemTray::CSystemTray() : CSystemTray(Win32TrayShell()) {}
 
-CSystemTray::CSystemTray(TrayShell& shell) : m_shell(shell), m_tnd()
+CSystemTray::CSystemTray(TrayShell& shell, UINT addRetryPeriodMs)
+    : m_shell(shell), m_uAddRetryPeriodMs(addRetryPeriodMs), m_tnd()
 {
     m_Menu.CreateMenu();
 }
@@ -70,7 +73,10 @@ int CSystemTray::CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HI
     m_bRemoved = 0;
     m_uSavedFlags = m_tnd.uFlags;
     // The icon shows from the start, not only after the next taskbar restart.
-    m_shell.NotifyIcon(NIM_ADD, &m_tnd);
+    if (!m_shell.NotifyIcon(NIM_ADD, &m_tnd) &&
+        SetTimer(m_hWnd, ADD_RETRY_TIMER, m_uAddRetryPeriodMs, nullptr) != 0) {
+        m_nAddRetriesLeft = ADD_RETRY_ATTEMPTS;
+    }
     return 1;
 }
 
@@ -102,6 +108,7 @@ int CSystemTray::SetTrayIconImage(UINT iconResourceId)
 
 int CSystemTray::RemoveTrayIcon()
 {
+    StopAddRetries();
     if (!m_bEnabled || m_bRemoved) {
         return 1;
     }
@@ -188,16 +195,37 @@ LRESULT CSystemTray::PostDefaultCommand(HWND commandWindow)
     return 1;
 }
 
-void CSystemTray::AddAgain()
+bool CSystemTray::AddAgain()
 {
-    // The shell refuses to add an icon it still shows (a work-area change leaves it there), so
-    // the icon is first brought up to date where it is, and added only when the shell does not
-    // know it (a new taskbar, or the first add). A refusal does not hide the icon for good: the
-    // next taskbar that announces itself gets it again.
+    // The shell refuses to add an icon it still shows (a work-area change leaves it there, and
+    // an add that timed out may have taken effect all the same), so the icon is first brought
+    // up to date where it is, and added only when the shell does not know it (a new taskbar,
+    // or the first add). A refusal does not hide the icon for good: the next taskbar that
+    // announces itself gets it again.
     m_tnd.uFlags = m_uSavedFlags;
-    if (!m_shell.NotifyIcon(NIM_MODIFY, &m_tnd)) {
-        m_shell.NotifyIcon(NIM_ADD, &m_tnd);
+    const bool shown = m_shell.NotifyIcon(NIM_MODIFY, &m_tnd) || m_shell.NotifyIcon(NIM_ADD, &m_tnd);
+    if (shown) {
+        StopAddRetries();
     }
+    return shown;
+}
+
+void CSystemTray::StopAddRetries()
+{
+    KillTimer(m_hWnd, ADD_RETRY_TIMER);
+    m_nAddRetriesLeft = 0;
+}
+
+bool CSystemTray::OnTimer(WPARAM wParam, LPARAM, LRESULT& result)
+{
+    result = 0;
+    if (wParam != ADD_RETRY_TIMER) {
+        return false;
+    }
+    if (!AddAgain() && --m_nAddRetriesLeft <= 0) {
+        StopAddRetries();
+    }
+    return true;
 }
 
 bool CSystemTray::OnTaskbarCreated(WPARAM, LPARAM, LRESULT& result)

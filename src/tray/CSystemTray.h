@@ -22,12 +22,18 @@ extern const UINT g_uTaskbarCreated;
 //
 // CreateTrayIcon puts the icon into the notification area at once, and again after every
 // taskbar restart and work-area change until RemoveTrayIcon hides it; a shell that refuses it
-// once gets it again at the next of these. The icon passed to CreateTrayIcon stays the
-// caller's; images loaded by SetTrayIconImage belong to the object.
+// once gets it again at the next of these. A first add that fails (at logon the shell is often
+// too busy, and no taskbar announces itself afterwards) is tried again every
+// ADD_RETRY_PERIOD_MS, ADD_RETRY_ATTEMPTS times at most. The icon passed to CreateTrayIcon
+// stays the caller's; images loaded by SetTrayIconImage belong to the object.
 class CSystemTray : public CWnd {
 public:
+    static constexpr UINT ADD_RETRY_PERIOD_MS = 2000;
+    static constexpr int ADD_RETRY_ATTEMPTS = 90;  // three minutes
+
     CSystemTray();
-    explicit CSystemTray(TrayShell& shell);
+    // addRetryPeriodMs: the wait between the tries of a failed first add (tests shorten it).
+    explicit CSystemTray(TrayShell& shell, UINT addRetryPeriodMs = ADD_RETRY_PERIOD_MS);
     ~CSystemTray() override;
 
     int CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HICON icon, UINT id);
@@ -53,11 +59,16 @@ private:
     static const WndMessageEntry kMessageEntries[];
     bool OnTaskbarCreated(WPARAM, LPARAM, LRESULT& result);
     bool OnSettingChange(WPARAM wParam, LPARAM lParam, LRESULT& result);
-    void AddAgain();
+    bool OnTimer(WPARAM wParam, LPARAM, LRESULT& result);
+    // True when the shell shows the icon now.
+    bool AddAgain();
+    void StopAddRetries();
     LRESULT ShowMenu(HWND commandWindow);
     LRESULT PostDefaultCommand(HWND commandWindow);
 
     TrayShell& m_shell;
+    const UINT m_uAddRetryPeriodMs;
+    int m_nAddRetriesLeft = 0;  // tries of a failed first add still to come
     NOTIFYICONDATAW m_tnd;
     UINT m_uSavedFlags = 0;
     int m_bEnabled = 0;

@@ -21,6 +21,7 @@
 #include "installer/InstalledProduct.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "product/MonitorExitSignal.h"
 #include "product/ProductVersion.h"
 #include "product/SettingsKey.h"
 #include "product/resource_ids.h"
@@ -205,16 +206,20 @@ TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutThei
 {
     ASSERT_NO_FATAL_FAILURE(InstallAndEndTheMonitorItStarts());
 
-    // One status dialog program per printer, more than the installer tells any one window.
+    // One status dialog program per printer, more than the installer tells any one window,
+    // started by a monitor that then ended without its exit (this test plays it).
     std::vector<KernelHandle> statusDialogs;
-    for (const wchar_t* printer : {L"Velmar Q7100 A", L"Velmar Q7100 B", L"Velmar Q7100 C"}) {
-        PROCESS_INFORMATION started = {};
-        ASSERT_TRUE(StartInstalledProgram(L"vq7100sd.exe", printer, 0, started));
-        statusDialogs.emplace_back(started.hProcess);
-        CloseHandle(started.hThread);
+    {
+        const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
+        for (const wchar_t* printer : {L"Velmar Q7100 A", L"Velmar Q7100 B", L"Velmar Q7100 C"}) {
+            PROCESS_INFORMATION started = {};
+            ASSERT_TRUE(StartInstalledProgram(L"vq7100sd.exe", printer, 0, started));
+            statusDialogs.emplace_back(started.hProcess);
+            CloseHandle(started.hThread);
+        }
+        ASSERT_TRUE(PollUntil([] { return TopLevelWindows(0, L"ShowDlg").size() == 3; },
+                              kWindowTimeoutMs));
     }
-    ASSERT_TRUE(PollUntil([] { return TopLevelWindows(0, L"ShowDlg").size() == 3; },
-                          kWindowTimeoutMs));
 
     ASSERT_EQ(RunSetup(L"/S"), 0);
 

@@ -6,6 +6,7 @@
 
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TestModule.h"
@@ -272,12 +273,36 @@ bool Desk::ExitMonitor(std::string& failure)
         failure = "the monitor did not end after WM_EXIT_MONITOR";
         return false;
     }
+    ForgetMonitorRun();
+    return true;
+}
+
+bool Desk::EndSession(LPARAM reason, std::string& failure)
+{
+    HWND window = ProductView::MonitorWindow();
+    if (window == nullptr || QueryEndSession(window, reason, END_WAIT_MS) != TRUE ||
+        !::EndSession(window, true, reason, END_WAIT_MS)) {
+        failure = "the monitor did not take the end of the session";
+        return false;
+    }
+    if (reason != ENDSESSION_CLOSEAPP) {
+        m_monitor->EndNow();
+    }
+    if (!m_monitor->Ended(END_WAIT_MS)) {
+        failure = "the monitor did not end with the session";
+        return false;
+    }
+    ForgetMonitorRun();
+    return true;
+}
+
+void Desk::ForgetMonitorRun()
+{
     m_model.dialogs.clear();
     for (auto& queue : m_model.queues) {
         queue.userOpened = false;
     }
     m_model.ForgetStatusFile();
-    return true;
 }
 
 bool Desk::StartSecondMonitor(std::string& failure)

@@ -50,6 +50,10 @@ public:
     bool StartMonitor(std::string& failure);
     // WM_EXIT_MONITOR, and the wait until the program has ended.
     bool ExitMonitor(std::string& failure);
+    // The session ends (reason: lParam of WM_QUERYENDSESSION and WM_ENDSESSION): both sent as
+    // the system sends them, and the process ended once WM_ENDSESSION has returned, as the
+    // system ends it (an installer's Restart Manager waits for it to end by itself).
+    bool EndSession(LPARAM reason, std::string& failure);
     // A second start while the monitor runs; it must end by itself.
     bool StartSecondMonitor(std::string& failure);
     DWORD MonitorProcessId() const;
@@ -57,6 +61,9 @@ public:
 
 private:
     void Serve(int printer);
+    // The monitor has ended: its dialogs, the windows the user opened and the status file
+    // are gone with it.
+    void ForgetMonitorRun();
 
     std::string m_problem;
     std::wstring m_computerName;

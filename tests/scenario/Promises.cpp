@@ -166,6 +166,13 @@ void Promises::CheckStatusWindows(std::vector<std::string>& failures)
     }
     for (HWND window : ProductView::StatusWindows()) {
         const std::wstring printer = PrinterOfWindow(window);
+        const bool queued = std::any_of(model.queues.begin(), model.queues.end(),
+                                        [&](const DeskQueue& queue) { return queue.name == printer; });
+        if (!queued) {
+            failures.push_back("the status window of " + Narrow(printer) +
+                               " stays open after its queue has left the list");
+            continue;
+        }
         StatusDialogModel file = {};
         ReadStatusDialogModel(printer.c_str(), m_desk.ComputerName().c_str(), file);
         const std::wstring shown = ProductView::ControlText(window, IDC_SD_STATUS_TEXT);

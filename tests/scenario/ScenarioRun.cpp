@@ -53,6 +53,8 @@ enum class ScenarioRun::Event {
     StatusFileGarbage,
     SecondMonitor,
     ExitAndRestart,
+    EndWhileStatusWindowStarts,
+    QueueDeletedWithWindow,
 };
 
 namespace {
@@ -72,6 +74,8 @@ constexpr EventKind kEvents[] = {
     {"close-status-window", 2}, {"explorer-restart", 1},    {"work-area-change", 1},
     {"status-file-deleted", 1}, {"status-file-garbage", 1}, {"second-monitor", 1},
     {"exit-and-restart", 1},
+    {"end-while-status-starts", 1},
+    {"queue-deleted-with-window", 1},
 };
 
 }  // namespace
@@ -224,6 +228,8 @@ bool ScenarioRun::Apply(Event event)
     case Event::StatusFileGarbage:
     case Event::SecondMonitor:
     case Event::ExitAndRestart: return ApplySystemEvent(event);
+    case Event::EndWhileStatusWindowStarts: return EndWhileStatusWindowStarts();
+    case Event::QueueDeletedWithWindow: return DeleteQueueWithOpenWindow();
     }
     return false;
 }
@@ -507,6 +513,11 @@ bool ScenarioRun::ExitAndRestart()
     if (!m_desk.ExitMonitor(m_actionFailure)) {
         return true;
     }
+    return CheckEndAndRestart();
+}
+
+bool ScenarioRun::CheckEndAndRestart()
+{
     const std::vector<std::string> failures = SettleEnded();
     if (!failures.empty()) {
         m_actionFailure = failures.front();

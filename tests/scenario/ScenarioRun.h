@@ -36,6 +36,11 @@ private:
     std::vector<std::string> Settle();
     std::vector<std::string> SettleEnded();
     bool ExitAndRestart();
+    // The edges of the monitor's end and of a queue's (ScenarioEdgeEvents.cpp).
+    bool EndWhileStatusWindowStarts();
+    bool DeleteQueueWithOpenWindow();
+    // After the monitor has ended: nothing of it may be left or come back; then it starts again.
+    bool CheckEndAndRestart();
     void Log(const std::string& step);
     bool Fail(const std::vector<std::string>& failures);
     // The index of a model queue whose status window is open, drawn from the seed; -1 if none.

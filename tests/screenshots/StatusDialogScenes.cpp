@@ -3,10 +3,13 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "ScreenshotScene.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/WindowPump.h"
 #include "product/DialogClass.h"
+#include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "statusdialog/CShowDlg.h"
 #include "statusfile/StatusFile.h"
@@ -29,13 +32,15 @@ protected:
 
     void Draw(const wchar_t* scene)
     {
-        Pictured<CShowDlg> dialog(scene, kPrinter, computerName);
+        Pictured<CShowDlg> dialog(scene, kPrinter, computerName, std::cref(monitor));
         ModalTimeout timeout(dialog, 20000);
         EXPECT_EQ(dialog.DoModal(), IDOK);
     }
 
     TempStatusFile file;
     wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    // The window is shown while the monitor that started it runs: the scene plays it.
+    const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
 };
 
 TEST_F(StatusDialogScene, Ready)

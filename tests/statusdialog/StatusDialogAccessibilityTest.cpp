@@ -18,6 +18,7 @@
 #include "fixtures/WindowPump.h"
 #include "product/DialogClass.h"
 #include "product/LanguageModule.h"
+#include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
 #include "statusdialog/CShowDlg.h"
@@ -42,13 +43,15 @@ protected:
     // Runs `step` while the window is on the screen.
     void WhileShown(const std::function<void(HWND)>& step)
     {
-        OnceShown<CShowDlg> dialog(step, kPrinter, L"PC1");
+        OnceShown<CShowDlg> dialog(step, kPrinter, L"PC1", std::cref(monitor));
         ModalTimeout timeout(dialog, 30000);
         EXPECT_EQ(dialog.DoModal(), IDOK);
     }
 
     TempStatusFile file;
     LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
+    // The window is shown while the monitor that started it runs: the test plays it.
+    const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
 };
 
 TEST_F(StatusDialogAccessibilityTest, HighContrastDrawsTheSystemColoursOnlyWhileItIsOn)

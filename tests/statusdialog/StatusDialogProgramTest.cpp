@@ -9,6 +9,7 @@
 
 #include <oleacc.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,8 @@ protected:
     RegistryValue language{L"Language"};
     LoadedLanguageModule module{DistFile(L"vq7100smenus.dll")};
     wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    // This test plays the running monitor that starts the program; reset: none runs.
+    std::optional<MonitorExitSignal> monitor{MonitorExitSignal::ForMonitor()};
 };
 
 TEST_F(StatusDialogProgramTest, ShowsTheStatusFileAndFollowsItsChanges)
@@ -401,6 +404,29 @@ TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
     EXPECT_TRUE(program.Ended());
 }
 
+// The monitor's exit raises its signal, then deletes the file; a click that comes before the
+// window has handled the monitor's close must not make the file again.
+TEST_F(StatusDialogProgramTest, CheckBoxWritesNothingOnceTheMonitorHasBegunToExit)
+{
+    const std::wstring printer = Printer(L"check box at exit");
+    Prepare(printer, L"8", L"1", L"0");
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr);
+    monitor->Raise();
+    ASSERT_TRUE(DeleteStatusFile());
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutW(GetDlgItem(window, IDC_SD_DONT_SHOW_AGAIN), BM_CLICK, 0, 0,
+                                  SMTO_NORMAL, WINDOW_WAIT_MS, &answer),
+              0u);
+    EXPECT_EQ(SendMessageW(GetDlgItem(window, IDC_SD_DONT_SHOW_AGAIN), BM_GETCHECK, 0, 0),
+              BST_CHECKED);
+    EXPECT_EQ(GetFileAttributesW(g_szStatusFilePath), INVALID_FILE_ATTRIBUTES)
+        << "the status file was written after the monitor's exit had begun";
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
 TEST_F(StatusDialogProgramTest, ScreenReadersReadTheProgramsPicturesFromAnotherProcess)
 {
     const std::wstring printer = Printer(L"read aloud");
@@ -509,22 +535,27 @@ TEST_F(StatusDialogProgramTest, NoWindowOnceTheMonitorHasBegunToExit)
 {
     struct Case {
         const char* what;
+        bool monitorRuns;  // at the program's start
         bool monitorExiting;
         bool claimHeldByAnotherStart;  // released only after the exit began
         bool window;
     };
     const Case cases[] = {
-        {"the monitor runs", false, false, true},
-        {"the monitor exits", true, false, false},
-        {"another start's window was closed by the exit", true, true, false},
+        {"the monitor runs", true, false, false, true},
+        {"the monitor exits", true, true, false, false},
+        {"another start's window was closed by the exit", true, true, true, false},
+        // The exit came before the program ran its first line, and the monitor has ended.
+        {"the monitor has ended", false, false, false, false},
     };
     const std::wstring printer = Printer(L"monitor exit");
     const std::wstring title = Title(printer);
     Prepare(printer, L"4", L"5", L"0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // This test plays the monitor's part: it starts the program while it runs.
-        const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
+        monitor.reset();
+        if (c.monitorRuns) {
+            monitor.emplace(MonitorExitSignal::ForMonitor());
+        }
         wchar_t claimName[WINDOW_CLAIM_NAME_CAPACITY];
         ComposeWindowClaimName(title.c_str(), claimName);
         KernelHandle otherStart(
@@ -533,7 +564,7 @@ TEST_F(StatusDialogProgramTest, NoWindowOnceTheMonitorHasBegunToExit)
         DialogProcess program(L" " + printer);
         ASSERT_TRUE(program.Started());
         if (c.monitorExiting) {
-            monitor.Raise();
+            monitor->Raise();
         }
         if (otherStart) {
             ReleaseMutex(otherStart.Get());

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TempStatusFile.h"
 #include "product/DialogClass.h"
+#include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
 #include "statusdialog/CShowDlg.h"
@@ -30,6 +33,8 @@ const wchar_t* const kStatuses[][2] = {{L"4", L"15"}, {L"1", L"255"}, {L"126", L
 TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
 {
     TempStatusFile file;
+    // The windows are shown while the monitor that started them runs: the test plays it.
+    const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
     RegisterDialogClass(STATUS_DIALOG_CLASS);
     // Toner at the top of the scale and low at the highest level, the largest counts, and
     // a computer name of the longest the system gives.
@@ -51,7 +56,7 @@ TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
                  IDC_SD_PAPER_LABEL, IDC_SD_PAPER_VALUE, IDC_SD_JOB_LABEL, IDC_SD_JOB_VALUE,
                  IDC_SD_PORT_LABEL, IDC_SD_PORT_VALUE, IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE,
                  IDC_SD_DONT_SHOW_AGAIN},
-                kPrinter, L"SOME-OTHER-PC");
+                kPrinter, L"SOME-OTHER-PC", std::cref(monitor));
             EXPECT_EQ(dialog.DoModal(), IDOK);
             EXPECT_TRUE(dialog.cutOff.empty()) << Narrow(dialog.cutOff);
         }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -274,6 +275,56 @@ TEST_F(SystemTrayTest, IconIsShownAfterAnySequenceOfWorkAreaChangesAndTaskbarRes
         ASSERT_EQ(desktop.shown.count(IDR_TRAY_MENU), 1u) << "the icon is in the notification area";
         EXPECT_EQ(desktop.shown[IDR_TRAY_MENU], current);
         EXPECT_FALSE(tray.IsHidden());
+    }
+}
+
+// At logon the shell is often too busy for the first add, and no taskbar announces itself
+// afterwards: the add is tried again until the shell takes the icon, for a bounded time.
+TEST_F(SystemTrayTest, FirstAddThatTheShellRefusesIsTriedAgainForABoundedTime)
+{
+    constexpr UINT kPeriodMs = 10;
+    constexpr DWORD kPatienceMs = 30000;
+    enum class Then { ShellReady, NeverReady, Removed };
+    struct Case {
+        const char* name;
+        Then then;
+    };
+    const Case cases[] = {
+        {"the shell takes it after a few tries", Then::ShellReady},
+        {"the shell never takes it", Then::NeverReady},
+        {"the icon is removed before the shell is ready", Then::Removed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingShell busy;
+        busy.addSucceeds = false;
+        CSystemTray tray(busy, kPeriodMs);
+        ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, L"tip", Icon(), IDR_TRAY_MENU), 1);
+        auto adds = [&] {
+            const std::vector<DWORD> messages = busy.Messages();
+            return std::count(messages.begin(), messages.end(), DWORD(NIM_ADD));
+        };
+        ASSERT_TRUE(PumpUntil([&] { return adds() >= 3; }, kPatienceMs, kPeriodMs));
+        switch (c.then) {
+        case Then::ShellReady:
+            busy.addSucceeds = true;
+            ASSERT_TRUE(PumpUntil([&] { return busy.shown.count(IDR_TRAY_MENU) == 1; },
+                                  kPatienceMs, kPeriodMs));
+            EXPECT_EQ(busy.shown[IDR_TRAY_MENU], Icon());
+            EXPECT_EQ(busy.calls.back().data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+            break;
+        case Then::NeverReady:
+            ASSERT_TRUE(PumpUntil([&] { return adds() >= 1 + CSystemTray::ADD_RETRY_ATTEMPTS; },
+                                  kPatienceMs, kPeriodMs));
+            break;
+        case Then::Removed:
+            tray.RemoveTrayIcon();
+            break;
+        }
+        const size_t calls = busy.calls.size();
+        PumpUntil([] { return false; }, 20 * kPeriodMs, kPeriodMs);
+        EXPECT_EQ(busy.calls.size(), calls) << "no more tries";
+        EXPECT_LE(adds(), 1 + CSystemTray::ADD_RETRY_ATTEMPTS);
     }
 }
 
