@@ -95,6 +95,10 @@ void DeskModel::AskShown(bool show)
 {
     shown = show ? ShownState::Shown : ShownState::Hidden;
     askedDuringDialog = !dialogs.empty();
+    // A request to show ends the monitor's dialogs first.
+    if (show) {
+        dialogs.clear();
+    }
 }
 
 void DeskModel::CloseDialog()

@@ -82,6 +82,7 @@ struct DeskModel {
     // the user chose in it is left.
     void ForgetStatusFile();
     bool DialogOpen(MonitorDialog dialog) const;
+    // A request to show or hide the window; one to show ends every dialog of the monitor.
     void AskShown(bool show);
     // The innermost dialog closed.
     void CloseDialog();

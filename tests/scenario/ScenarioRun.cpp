@@ -481,6 +481,11 @@ bool ScenarioRun::ApplySystemEvent(Event event)
         Log("the status file is deleted");
         return true;
     case Event::StatusFileGarbage: {
+        // Without a queue nothing writes the file again, and garbage that nobody wrote
+        // since is no file of the product's.
+        if (model.queues.empty()) {
+            return false;
+        }
         BYTE garbage[GARBAGE_BYTES];
         const int length = 1 + m_random.Below(GARBAGE_BYTES);
         for (int i = 0; i < length; ++i) {
