@@ -46,8 +46,8 @@ constexpr DWORD RESTART_FLAGS = RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_
 
 constexpr UINT_PTR ID_QUERY_TIMER = 2001;
 constexpr UINT QUERY_PERIOD_MS = 2000;
-// How long the end of the monitor waits for status dialog windows to go and for the worker
-// to finish its cycle: a cycle takes far less.
+// How long the end of the monitor waits for status dialog windows to go, for the worker to
+// finish its cycle (a cycle takes far less) and for a busy status file to delete it.
 constexpr DWORD EXIT_WAIT_MS = 5000;
 
 // The application's main window: a host that is normally hidden. It owns the tray icon, starts
