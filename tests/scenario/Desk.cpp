@@ -6,6 +6,7 @@
 
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
+#include "fixtures/SessionEnd.h"
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TestModule.h"
@@ -31,6 +32,8 @@ constexpr DWORD PRINTER_LIFETIME_MS = 24 * 60 * 60 * 1000;
 constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 30000;
 constexpr int MAX_QUEUE_NUMBER = 1000;
+// The longest another program keeps the status file busy.
+constexpr DWORD MAX_BUSY_MS = 30000;
 
 std::wstring QueueName(int number)
 {
@@ -123,6 +126,9 @@ Desk::~Desk()
 
 bool Desk::Reset(std::string& failure)
 {
+    if (!WaitForStatusFileFree(failure)) {
+        return false;
+    }
     if (MonitorRunning() && !ExitMonitor(failure)) {
         return false;
     }
@@ -272,11 +278,62 @@ bool Desk::ExitMonitor(std::string& failure)
         failure = "the monitor did not end after WM_EXIT_MONITOR";
         return false;
     }
+    MonitorEnded();
+    return true;
+}
+
+bool Desk::EndSession(std::string& failure)
+{
+    HWND window = ProductView::MonitorWindow();
+    if (window == nullptr || QueryEndSession(window, ENDSESSION_LOGOFF, END_WAIT_MS) != TRUE) {
+        failure = "the monitor did not agree to the end of the session";
+        return false;
+    }
+    if (!::EndSession(window, true, ENDSESSION_LOGOFF, END_WAIT_MS)) {
+        failure = "the monitor did not return from WM_ENDSESSION";
+        return false;
+    }
+    // The system would end the process now; it ends by itself, so nothing of it ran on freed
+    // objects.
+    if (!m_monitor->Ended(END_WAIT_MS)) {
+        failure = "the monitor did not end after WM_ENDSESSION";
+        return false;
+    }
+    MonitorEnded();
+    return true;
+}
+
+void Desk::MonitorEnded()
+{
     m_model.dialogs.clear();
     for (auto& queue : m_model.queues) {
         queue.userOpened = false;
     }
     m_model.ForgetStatusFile();
+}
+
+bool Desk::KeepStatusFileBusy(DWORD holdMs, std::string& failure)
+{
+    m_busy = std::make_unique<StatusFileBusyProgram>(holdMs);
+    if (!m_busy->WaitUntilHeld(START_WAIT_MS)) {
+        failure = "the program that keeps the status file busy did not get it";
+        return false;
+    }
+    return true;
+}
+
+bool Desk::StatusFileBusy() const
+{
+    return m_busy != nullptr && !m_busy->Ended(0);
+}
+
+bool Desk::WaitForStatusFileFree(std::string& failure)
+{
+    if (m_busy != nullptr && !m_busy->Ended(END_WAIT_MS + MAX_BUSY_MS)) {
+        failure = "the program that keeps the status file busy did not end";
+        return false;
+    }
+    m_busy.reset();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "fixtures/MonitorProcess.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/StatusFileBusyProgram.h"
 #include "scenario/DeskModel.h"
 
 namespace scenario {
@@ -50,13 +51,24 @@ public:
     bool StartMonitor(std::string& failure);
     // WM_EXIT_MONITOR, and the wait until the program has ended.
     bool ExitMonitor(std::string& failure);
+    // The end of the session as the system tells it (WM_QUERYENDSESSION, WM_ENDSESSION), and
+    // the wait until the program has ended.
+    bool EndSession(std::string& failure);
     // A second start while the monitor runs; it must end by itself.
     bool StartSecondMonitor(std::string& failure);
     DWORD MonitorProcessId() const;
     bool MonitorRunning() const;
 
+    // Another program keeps the status file busy for holdMs from now on.
+    bool KeepStatusFileBusy(DWORD holdMs, std::string& failure);
+    bool StatusFileBusy() const;
+    // Waits until the program that keeps the file busy has let it go.
+    bool WaitForStatusFileFree(std::string& failure);
+
 private:
     void Serve(int printer);
+    // After the monitor process has ended: what the model knew of it is gone.
+    void MonitorEnded();
 
     std::string m_problem;
     std::wstring m_computerName;
@@ -67,6 +79,7 @@ private:
     MonitorFolder m_folder;
     std::vector<std::unique_ptr<PrinterSimulator>> m_simulators;
     std::unique_ptr<MonitorProcess> m_monitor;
+    std::unique_ptr<StatusFileBusyProgram> m_busy;
     bool m_canRename = false;
 };
 

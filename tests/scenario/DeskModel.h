@@ -83,8 +83,8 @@ struct DeskModel {
     void ForgetStatusFile();
     bool DialogOpen(MonitorDialog dialog) const;
     void AskShown(bool show);
-    // The innermost dialog closed.
-    void CloseDialog();
+    // A dialog closed: the innermost, or one under it (index in dialogs).
+    void CloseDialog(size_t index);
 };
 
 }  // namespace scenario

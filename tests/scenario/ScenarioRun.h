@@ -35,7 +35,8 @@ private:
     // Polls the promises of a running monitor until they hold or the settling time is over.
     std::vector<std::string> Settle();
     std::vector<std::string> SettleEnded();
-    bool ExitAndRestart();
+    // The monitor ends (WM_EXIT_MONITOR, or the session's end) and starts again.
+    bool ExitAndRestart(bool sessionEnd);
     void Log(const std::string& step);
     bool Fail(const std::vector<std::string>& failures);
     // The index of a model queue whose status window is open, drawn from the seed; -1 if none.
