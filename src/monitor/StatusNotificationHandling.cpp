@@ -77,17 +77,22 @@ void CStatusMonitorDlg::DropPendingResultsOfPrintersNotIn(const PrinterStatusRec
 {
     // A printer that left the list has nothing left to say: its late result would start a
     // status dialog program for a queue that is gone.
-    auto gone = [&](const PendingStatusResult& pending) {
+    auto gone = [&](const wchar_t* printer) {
         for (int i = 0; i < count; ++i) {
-            if (wcscmp(records[i].szPrinterName, pending.szPrinterName) == 0) {
+            if (wcscmp(records[i].szPrinterName, printer) == 0) {
                 return false;
             }
         }
         return true;
     };
     m_pendingResults.erase(
-        std::remove_if(m_pendingResults.begin(), m_pendingResults.end(), gone),
+        std::remove_if(m_pendingResults.begin(), m_pendingResults.end(),
+                       [&](const PendingStatusResult& pending) { return gone(pending.szPrinterName); }),
         m_pendingResults.end());
+    m_pendingUserOpens.erase(
+        std::remove_if(m_pendingUserOpens.begin(), m_pendingUserOpens.end(),
+                       [&](const std::wstring& printer) { return gone(printer.c_str()); }),
+        m_pendingUserOpens.end());
     if (m_pendingResults.empty() && m_pendingUserOpens.empty()) {
         DropPendingResults();
     }
@@ -167,7 +172,9 @@ void CStatusMonitorDlg::OpenStatusDialog(int row)
     }
     // Without it the window the user opened would close when the printer needs no attention
     // any more: it waits for a busy file as results do.
-    if (!WriteStatusValue(printer, L"RunMode", L"1")) {
+    if (!WriteStatusValue(printer, L"RunMode", L"1") &&
+        std::find(m_pendingUserOpens.begin(), m_pendingUserOpens.end(), printer) ==
+            m_pendingUserOpens.end()) {
         m_pendingUserOpens.emplace_back(printer);
         ArmRetryTimer();
     }

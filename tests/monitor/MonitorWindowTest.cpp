@@ -1017,4 +1017,23 @@ TEST_F(MonitorWindowTest, StatusDialogCommandStartsOrBringsForwardTheFirstRowsPr
     EXPECT_EQ(log.LinesStarting(L"start ").size(), 1u) << "an open window is brought forward";
 }
 
+TEST_F(MonitorWindowTest, StatusWindowAskedForWhileTheFileIsBusyIsTheUsersOnceItIsFree)
+{
+    Open();
+    const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
+    StandInLog log(suffix.c_str());
+    const std::wstring kPrinter = L"Monitor Busy Laser " + std::to_wstring(GetCurrentProcessId());
+    WriteStatusValue(kPrinter.c_str(), L"RunMode", L"0");
+    SendBatch({Record(kPrinter.c_str(), L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready")});
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        dialog->SendMessage(WM_OPEN_STATUS_DIALOG, 0);
+        ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS)) << "the program starts all the same";
+    }
+    // Its "RunMode" 1 keeps the window open when the printer needs no attention.
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(kPrinter.c_str(), L"RunMode") == L"1"; },
+                          WAIT_MS, 100));
+}
+
 }  // namespace

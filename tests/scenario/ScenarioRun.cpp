@@ -133,6 +133,9 @@ bool ScenarioRun::Run()
             m_eventName = kEvents[event].name;
             applied = m_without.count(m_eventName) == 0 && Apply(static_cast<Event>(event));
         }
+        if (applied) {
+            ++m_applied[m_eventName];
+        }
         if (!m_actionFailure.empty()) {
             return Fail({m_actionFailure});
         }
@@ -153,8 +156,15 @@ bool ScenarioRun::Run()
             return Fail(failures);
         }
     }
-    std::printf("seed %llu: %d steps, every promise held\n",
-                static_cast<unsigned long long>(m_seed), m_stepCount);
+    std::string drawn;
+    for (const auto& kind : kEvents) {
+        const auto count = m_applied.find(kind.name);
+        if (count != m_applied.end()) {
+            drawn += (drawn.empty() ? "" : ", ") + count->first + " " + std::to_string(count->second);
+        }
+    }
+    std::printf("seed %llu: %d steps, every promise held (%s)\n",
+                static_cast<unsigned long long>(m_seed), m_stepCount, drawn.c_str());
     std::fflush(stdout);
     return true;
 }
@@ -516,6 +526,11 @@ bool ScenarioRun::ApplySystemEvent(Event event)
         Log("the status file is deleted");
         return true;
     case Event::StatusFileGarbage: {
+        // Without a supported queue nobody writes the file again until one comes: the garbage
+        // would stay, as it may.
+        if (model.queues.empty()) {
+            return false;
+        }
         BYTE garbage[GARBAGE_BYTES];
         const int length = 1 + m_random.Below(GARBAGE_BYTES);
         for (int i = 0; i < length; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ private:
     std::set<std::string> m_without;
     std::string m_eventName = "start";
     std::string m_actionFailure;
+    // How often each event happened: a run that held tells what it went through.
+    std::map<std::string, int> m_applied;
 };
 
 }  // namespace scenario
