@@ -502,6 +502,20 @@ TEST_F(MonitorWindowTest, ResultsThatFindTheFileBusyWaitAndTheNewestOfEachPrinte
     EXPECT_EQ(StatusText(L"Laser", L"Status"), L"128") << "a free file is handled at once again";
 }
 
+TEST_F(MonitorWindowTest, ExitDropsResultsThatWaitForTheFile)
+{
+    Open();
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_4, 5), 1);
+        dialog->ExitMonitor();
+    }
+    PumpUntil([] { return false; }, 1000, 100);
+    EXPECT_TRUE(StatusText(L"Laser", L"Status").empty())
+        << "nothing is written for the monitor that has ended";
+}
+
 TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWindowExists)
 {
     Open();
