@@ -16,6 +16,9 @@ using HookHandle = UniqueResource<HHOOK, HookTraits>;
 // creation hook binds the first top-level window made from that module to the object.
 thread_local CDialog* t_pCreating = nullptr;
 thread_local HINSTANCE t_creatingModule = nullptr;
+// The dialog whose modal loop runs innermost on this thread: a dialog opened over another runs
+// its loop inside the lower one's, so only the upper loop looks at its end flag.
+thread_local CDialog* t_pInnermostModal = nullptr;
 
 }  // namespace
 
@@ -99,6 +102,8 @@ INT_PTR CDialog::DoModal()
     if (m_bShowWhenRun && !m_bEndModal) {
         ShowWindow(SW_SHOWNORMAL);
     }
+    CDialog* const enclosing = t_pInnermostModal;
+    t_pInnermostModal = this;
     MSG msg;
     while (!m_bEndModal && m_hWnd != nullptr) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -114,6 +119,7 @@ INT_PTR CDialog::DoModal()
             DispatchMessageW(&msg);
         }
     }
+    t_pInnermostModal = enclosing;
     if (disableOwner) {
         // Before the dialog goes, so that activation returns to the owner.
         EnableWindow(owner, TRUE);
@@ -146,6 +152,12 @@ void CDialog::EndDialog(int result)
         // window: a window destroyed in the same handler (a session end) would drop it, and
         // the loop would wait on.
         PostThreadMessageW(GetWindowThreadProcessId(m_hWnd, nullptr), WM_NULL, 0, 0);
+        // A dialog with another one's loop running inside its own returns only after that
+        // one ends; to the user it ends now. Its window is destroyed when its loop returns.
+        if (t_pInnermostModal != this) {
+            SetWindowPos(nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     } else {
         ShowWindow(SW_HIDE);
     }

@@ -34,6 +34,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // keys: Tab, Enter -> IDOK, Escape -> IDCANCEL), so a dialog or control that overrides
 // PreTranslateMessage sees the keys before the dialog manager. Without a parent, the owner
 // is the application's main window (CWinApp::MainWindow()), which is disabled during the run.
+// A modal dialog opened over another runs its loop inside the lower one's: ending the lower
+// one hides it at once, and its DoModal returns once the upper one's has. The object must
+// outlive its DoModal, also when its window is destroyed from outside meanwhile.
 // The dialog is shown after WM_INITDIALOG unless m_bShowWhenRun was cleared (a dialog that
 // stays hidden, such as a host window). Create makes the dialog modeless instead; the owner
 // calls DestroyWindow (or lets the object go) to end it.
@@ -55,6 +58,8 @@ public:
     bool Create(HWND parent = nullptr);
     // Ends a modal run with this result; a modeless dialog is only hidden.
     void EndDialog(int result);
+    // The modal run was ended and has not returned yet (a dialog over it still runs).
+    bool ModalRunEnded() const { return m_bModal && m_bEndModal; }
     bool UpdateData(bool saveAndValidate = true);
 
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -266,6 +266,9 @@ bool CStatusMonitorDlg::OnTimer(WPARAM wParam, LPARAM, LRESULT&)
     if (wParam == ID_QUERY_TIMER && m_pWorker != nullptr) {
         m_pWorker->PostThreadMessage(WM_QUERY_STATUS, 0, 0);
     }
+    if (wParam == ID_RESULT_RETRY_TIMER) {
+        HandlePendingResults();
+    }
     return false;
 }
 
@@ -318,7 +321,7 @@ void CStatusMonitorDlg::RequestShow()
 
 void CStatusMonitorDlg::ShowWhenDialogsHaveEnded()
 {
-    if (!m_bShowPending || m_pAboutDlg != nullptr || m_pMsgDlg != nullptr) {
+    if (!m_bShowPending || m_nMenuDialogRuns != 0) {
         return;
     }
     m_bShowPending = false;
@@ -327,15 +330,12 @@ void CStatusMonitorDlg::ShowWhenDialogsHaveEnded()
 
 bool CStatusMonitorDlg::EndMenuDialogs()
 {
-    bool open = false;
-    for (CDialog* dialog : {static_cast<CDialog*>(m_pAboutDlg.get()),
-                            static_cast<CDialog*>(m_pMsgDlg.get())}) {
-        if (dialog != nullptr && dialog->m_hWnd != nullptr) {
+    for (CDialog* dialog : {static_cast<CDialog*>(m_pAboutDlg), static_cast<CDialog*>(m_pMsgDlg)}) {
+        if (dialog != nullptr && dialog->m_hWnd != nullptr && !dialog->ModalRunEnded()) {
             ::SendMessageW(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
-            open = true;
         }
     }
-    return open;
+    return m_nMenuDialogRuns != 0;
 }
 
 void CStatusMonitorDlg::ShowMonitor()
@@ -375,6 +375,8 @@ void CStatusMonitorDlg::ExitMonitor()
         m_nTimer = 0;
     }
     m_bShowPending = false;
+    // A result handled after the delete would write the file again.
+    DropPendingResults();
     EndMenuDialogs();
     CloseStatusDialogWindows();
     // A cycle under way, or one already asked for, would write the file again after the
@@ -409,13 +411,15 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
         KillTimer(m_hWnd, m_nTimer);
         m_nTimer = 0;
     }
+    DropPendingResults();
     StopWorker();
     if (m_platform.cycleObserver != nullptr) {
         m_platform.cycleObserver->OnQueryingEnded();
     }
     FreePrinterRows(m_list);
-    m_pAboutDlg.reset();
-    m_pMsgDlg.reset();
+    // The About and device-information objects are not the window's: their modal runs may go
+    // on below this on the thread's stack (a session end comes in through their loops), end
+    // now that their windows, owned by this one, are gone, and free them when they return.
     if (CWinApp::MainWindow() == m_hWnd) {
         CWinApp::SetMainWindow(nullptr);
     }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "controls/CAboutDlg.h"
 #include "controls/CListCtrlLink.h"
@@ -12,12 +14,24 @@
 #include "framework/GdiHandles.h"
 #include "product/MonitorExitSignal.h"
 #include "query/CThreadQueryStatus.h"
+#include "query/PrinterStatusRecord.h"
+#include "statusfile/StatusFileLock.h"
 #include "tray/CSystemTray.h"
 #include "tray/NotificationAreaPlatform.h"
 #include "tray/TrayShell.h"
 #include "usb/UsbPlatform.h"
 
 struct PrinterStatusRecord;
+
+// What the handling of one printer's status result reads of it, kept while the status file
+// is busy.
+struct PendingStatusResult {
+    wchar_t szPrinterName[PRINTER_NAME_CAPACITY];
+    wchar_t szPortName[PORT_NAME_CAPACITY];
+    BYTE byStatus;
+    BYTE byValueCode;
+    int attention;
+};
 
 // What the monitor window works through: the spooler view and the exchanges for its worker,
 // the USB side for the device-information command, the shell for the tray icon, the shell's
@@ -46,6 +60,10 @@ constexpr DWORD RESTART_FLAGS = RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_
 
 constexpr UINT_PTR ID_QUERY_TIMER = 2001;
 constexpr UINT QUERY_PERIOD_MS = 2000;
+// While status results wait for a status file that another program keeps busy, the window
+// tries them again this often.
+constexpr UINT_PTR ID_RESULT_RETRY_TIMER = 2002;
+constexpr UINT RESULT_RETRY_PERIOD_MS = 250;
 // How long the end of the monitor waits for status dialog windows to go, for the worker to
 // finish its cycle (a cycle takes far less) and for a busy status file to delete it.
 constexpr DWORD EXIT_WAIT_MS = 5000;
@@ -82,8 +100,11 @@ public:
     CListCtrlLink m_list;
     int m_nCurrentRow = 0;
     int m_nShown = 0;
-    std::unique_ptr<CAboutDlg> m_pAboutDlg;
-    std::unique_ptr<CMsgDlg> m_pMsgDlg;
+    // The open About and device-information dialogs, null when none is. Each object belongs
+    // to the command that runs it: a dialog ended under another one returns only after that
+    // one, and one of its kind may be opened again meanwhile.
+    CAboutDlg* m_pAboutDlg = nullptr;
+    CMsgDlg* m_pMsgDlg = nullptr;
     wchar_t m_szDeviceText[DEVICE_TEXT_CAPACITY] = {};
 
 protected:
@@ -117,8 +138,12 @@ private:
     void StopWorker();
     void ShowMonitor();
     void CloseStatusDialogWindows();
-    // Ends the About and device-information dialogs that are open; true when one was.
+    // Ends the About and device-information dialogs that are open; true while a run of
+    // either has still to return.
     bool EndMenuDialogs();
+    // Runs one of them modally, named by `current` while it is open (TrayMenuCommands.cpp).
+    template <typename Dialog>
+    void RunMenuDialog(std::unique_ptr<Dialog> dialog, Dialog*& current);
     // Carries out a show request that waited for the modal dialogs, once none is left.
     void ShowWhenDialogsHaveEnded();
     void FreeRows();
@@ -126,6 +151,13 @@ private:
 
     // Status results (StatusNotificationHandling.cpp)
     bool OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // False when the status file was busy: nothing was decided or written.
+    bool HandleStatusResult(const PendingStatusResult& latest);
+    void KeepPendingResult(const PendingStatusResult& latest);
+    void ArmRetryTimer();
+    void HandlePendingResults();
+    void DropPendingResultsOfPrintersNotIn(const PrinterStatusRecord* records, int count);
+    void DropPendingResults();
     bool OnOpenStatusDialogMessage(WPARAM wParam, LPARAM, LRESULT& result);
 
     // List refresh (PrinterListRefresh.cpp has the list side)
@@ -152,11 +184,22 @@ private:
     CPictureButton m_hideButton2;
     std::unique_ptr<CThreadQueryStatus> m_pWorker;
     UINT_PTR m_nTimer = 0;
+    // The window's thread never waits for the status file more than a short moment.
+    const WindowThreadStatusFileWait m_statusFileWait;
+    // Status results that found the status file busy, the newest of each printer in the order
+    // they came, and the timer that tries them again while there are any.
+    std::vector<PendingStatusResult> m_pendingResults;
+    // Printers whose status window the user asked for while the file was busy: their
+    // "RunMode" 1 is still to be written.
+    std::vector<std::wstring> m_pendingUserOpens;
+    UINT_PTR m_nRetryTimer = 0;
     // The template's size, kept from before initialisation shrinks the window; the first show
     // gives it back.
     SIZE m_templateSize = {};
     bool m_bShownBefore = false;
     bool m_bShowPending = false;
+    // Modal runs of the menu's dialogs on the stack, ended or not.
+    int m_nMenuDialogRuns = 0;
     const MonitorExitSignal m_exitSignal = MonitorExitSignal::ForMonitor();
     // The window's icons at the system's sizes for its DPI.
     IconHandle m_bigIcon;

@@ -89,6 +89,7 @@ bool CStatusMonitorDlg::OnUpdateTray(WPARAM wParam, LPARAM lParam, LRESULT& resu
     // The window owns the batch from the post on, whatever the list makes of it.
     PrinterStatusRecord* records = reinterpret_cast<PrinterStatusRecord*>(wParam);
     CloseDepartedPrinterWindows(m_list, records, static_cast<int>(lParam));
+    DropPendingResultsOfPrintersNotIn(records, static_cast<int>(lParam));
     if (RefreshPrinterList(m_list, records, static_cast<int>(lParam))) {
         m_tray.SetTrayIconImage(IDI_TRAY_NORMAL);
     }

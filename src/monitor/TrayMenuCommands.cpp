@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <memory>
 
 #include "framework/BoundedCopy.h"
 #include "monitor/CStatusMonitorDlg.h"
@@ -15,6 +16,12 @@
 namespace {
 
 constexpr int LINK_CAPACITY = 260;
+
+// A dialog whose run was ended, but waits under another dialog to return, is not open.
+bool IsOpen(const CDialog* dialog)
+{
+    return dialog != nullptr && !dialog->ModalRunEnded();
+}
 
 // String 1126 followed by the device's version.
 void ComposeDeviceText(const BYTE (&info)[USB_DEVICE_INFO_SIZE],
@@ -49,16 +56,28 @@ bool CStatusMonitorDlg::OnOpenLinkCommand(WPARAM, LPARAM, LRESULT& result)
     return true;
 }
 
+template <typename Dialog>
+void CStatusMonitorDlg::RunMenuDialog(std::unique_ptr<Dialog> dialog, Dialog*& current)
+{
+    current = dialog.get();
+    ++m_nMenuDialogRuns;
+    dialog->DoModal();
+    --m_nMenuDialogRuns;
+    // A newer one of the kind, opened after this one had ended, is the open one now.
+    if (current == dialog.get()) {
+        current = nullptr;
+    }
+}
+
 bool CStatusMonitorDlg::OnAboutCommand(WPARAM, LPARAM, LRESULT& result)
 {
     result = 0;
-    if (m_pAboutDlg != nullptr) {
+    if (IsOpen(m_pAboutDlg)) {
         return true;
     }
-    m_pAboutDlg.reset(new (std::nothrow) CAboutDlg());
-    if (m_pAboutDlg != nullptr) {
-        m_pAboutDlg->DoModal();
-        m_pAboutDlg.reset();
+    std::unique_ptr<CAboutDlg> about(new (std::nothrow) CAboutDlg());
+    if (about != nullptr) {
+        RunMenuDialog(std::move(about), m_pAboutDlg);
         ShowWhenDialogsHaveEnded();
     }
     return true;
@@ -86,13 +105,12 @@ bool CStatusMonitorDlg::OnDeviceInfoCommand(WPARAM, LPARAM, LRESULT& result)
         ComposeDeviceText(info, m_szDeviceText);
     }
     // An open dialog keeps showing what it showed.
-    if (m_pMsgDlg != nullptr) {
+    if (IsOpen(m_pMsgDlg)) {
         return true;
     }
-    m_pMsgDlg.reset(new (std::nothrow) CMsgDlg(m_szDeviceText));
-    if (m_pMsgDlg != nullptr) {
-        m_pMsgDlg->DoModal();
-        m_pMsgDlg.reset();
+    std::unique_ptr<CMsgDlg> message(new (std::nothrow) CMsgDlg(m_szDeviceText));
+    if (message != nullptr) {
+        RunMenuDialog(std::move(message), m_pMsgDlg);
         wmemset(m_szDeviceText, L'\0', DEVICE_TEXT_CAPACITY);
         ShowWhenDialogsHaveEnded();
     }

@@ -137,6 +137,7 @@ BOOL CShowDlg::OnInitDialog()
     MakeStatusFont();
     m_statePicture.SetDescriber([this] { return DescribeStatePicture(); });
     m_tonerGauge.SetDescriber([this] { return DescribeTonerGauge(); });
+    ShowReading();
     Refresh();
     SetTimer(m_hWnd, REFRESH_TIMER, REFRESH_PERIOD_MS, nullptr);
     // The monitor raises its exit signal before it looks for status windows to close. This
@@ -208,8 +209,10 @@ void CShowDlg::MakeStatusFont()
 
 void CShowDlg::Refresh()
 {
-    // A file that another program keeps busy past the lock's wait is not a printer without
-    // values: the window keeps what it shows until a read gets the file.
+    // A file that another program keeps busy is not a printer without values: the window
+    // keeps what it shows (at first that it is reading) until a read gets the file. It waits
+    // for the file only a moment each time, so that it answers its user meanwhile.
+    const WindowThreadStatusFileWait shortWait;
     StatusDialogModel model;
     int showDlgAgain = 0;
     if (!ReadStatusDialogModel(m_szPrinterName, m_szComputerName, model) ||
@@ -228,6 +231,19 @@ void CShowDlg::Refresh()
     ShowTexts();
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
+}
+
+void CShowDlg::ShowReading()
+{
+    wchar_t text[TEXT_CAPACITY] = L"";
+    AppendModuleString(text, IDS_SD_READING);
+    SetValueText(IDC_SD_STATUS_TEXT, text);
+    for (int id : {IDC_SD_TONER_VALUE, IDC_SD_PAPER_VALUE, IDC_SD_JOB_VALUE, IDC_SD_PORT_VALUE}) {
+        SetValueText(id, L"");
+    }
+    for (int id : kTrayRow) {
+        ::ShowWindow(GetDlgItem(id), SW_HIDE);
+    }
 }
 
 void CShowDlg::ShowTexts()
@@ -329,7 +345,13 @@ AccessibleDescription CShowDlg::DescribeStatePicture() const
 {
     AccessibleDescription description;
     description.role = ROLE_SYSTEM_GRAPHIC;
-    description.name = m_model.szStatusText;
+    if (m_bModelShown) {
+        description.name = m_model.szStatusText;
+    } else {
+        wchar_t text[TEXT_CAPACITY] = L"";
+        AppendModuleString(text, IDS_SD_READING);
+        description.name = text;
+    }
     return description;
 }
 
@@ -340,7 +362,7 @@ AccessibleDescription CShowDlg::DescribeTonerGauge() const
     wchar_t text[TEXT_CAPACITY] = L"";
     ::GetDlgItemTextW(m_hWnd, IDC_SD_TONER_LABEL, text, TEXT_CAPACITY);
     description.name = text;
-    if (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low) {
+    if (TonerLevelKnown()) {
         wchar_t value[32];
         swprintf(value, 32, L"%d %%", m_model.tonerPercent);
         description.value = value;
@@ -351,8 +373,18 @@ AccessibleDescription CShowDlg::DescribeTonerGauge() const
     return description;
 }
 
+bool CShowDlg::TonerLevelKnown() const
+{
+    return m_bModelShown &&
+           (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low);
+}
+
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
 {
+    // No state is shown before one has been read.
+    if (!m_bModelShown) {
+        return;
+    }
     if (HighContrastOn()) {
         DrawStateShape(item.hDC, item.rcItem, m_model.state, Dpi());
         return;
@@ -372,7 +404,7 @@ void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
         // The theme's window and highlight colours: an outlined track, filled to the level.
         FillRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOW));
         FrameRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOWTEXT));
-        if (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low) {
+        if (TonerLevelKnown()) {
             RECT bar = rect;
             InflateRect(&bar, -ScaleForDpi(2, Dpi()), -ScaleForDpi(2, Dpi()));
             bar.right = bar.left + MulDiv(bar.right - bar.left, m_model.tonerPercent, 100);
@@ -382,7 +414,7 @@ void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
     }
     BitmapHandle track(LoadBitmapForDpi(IDB_TONER_GAUGE_TRACK, Dpi()));
     DrawKeyedBitmap(item.hDC, track.Get(), rect, rect.right - rect.left);
-    if (m_model.tonerLook != TonerLook::Normal && m_model.tonerLook != TonerLook::Low) {
+    if (!TonerLevelKnown()) {
         return;
     }
     const int filled = MulDiv(rect.right - rect.left, m_model.tonerPercent, 100);

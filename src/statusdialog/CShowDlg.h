@@ -37,7 +37,11 @@ private:
     // Reads the status file afresh and shows what it holds; a window that already shows it
     // is left alone, so that the regular refresh does not redraw it.
     void Refresh();
+    // Until the first read gets the file: says that it is reading and shows no state.
+    void ShowReading();
     void ShowTexts();
+    // The gauge shows a level: a state was read and it holds one.
+    bool TonerLevelKnown() const;
     void SetValueText(int id, const wchar_t* text) const;
     void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
@@ -69,6 +73,7 @@ private:
     wchar_t m_szPrinterName[PRINTER_NAME_CAPACITY];
     wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1];
     StatusDialogModel m_model = {};
+    // False until a read got the file: m_model is then no printer's state.
     bool m_bModelShown = false;
     bool m_bRightToLeft = false;
     CPictureButton m_closeButton;

@@ -118,7 +118,7 @@ void BuildStatusFilePath()
     BoundedAppend(g_szStatusFilePath, L"\\vq7100sm.dat");
 }
 
-void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value)
+bool WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value)
 {
     wchar_t cleanSection[CLEAN_TEXT_CAPACITY];
     wchar_t cleanValue[CLEAN_TEXT_CAPACITY];
@@ -129,17 +129,18 @@ void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t*
     // A value the file is known to hold needs neither the lock nor a write.
     StatusWriteMemory* memory = StatusWriteMemory::Current();
     if (memory != nullptr && IsKnown(*memory, cleanSection, key, cleanValue)) {
-        return;
+        return true;
     }
     const StatusFileLock lock;
     if (!lock.Held()) {
-        return;
+        return false;
     }
     if (memory == nullptr) {
         WriteLocked(cleanSection, key, cleanValue);
     } else if (!IsKnown(*memory, cleanSection, key, cleanValue)) {
         memory->Wrote(cleanSection, key, cleanValue, WriteLocked(cleanSection, key, cleanValue));
     }
+    return true;
 }
 
 void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value)
@@ -200,7 +201,8 @@ void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DW
 
 bool DeleteStatusFile()
 {
-    const StatusFileLock lock;
+    // The monitor's end: worth the full wait, also on the window's thread.
+    const StatusFileLock lock(STATUS_FILE_LOCK_WAIT_MS);
     if (lock.Held()) {
         DeleteLocked();
     }

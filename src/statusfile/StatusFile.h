@@ -30,7 +30,8 @@ void BuildStatusFilePath();
 // Control characters are dropped from the section and the value, so that text from a printer
 // or the spooler can never add lines, keys or sections of its own. On a thread whose writer
 // keeps a StatusWriteMemory, a value the file is known to hold already is not written again.
-void WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value);
+// False only when the lock could not be had in time and nothing was written.
+bool WriteStatusValue(const wchar_t* section, const wchar_t* key, const wchar_t* value);
 
 // WriteStatusValue of a number in decimal ("%d").
 void WriteStatusNumber(const wchar_t* section, const wchar_t* key, int value);
@@ -50,5 +51,7 @@ int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);
 
 // Deletes the whole file (the monitor's exit, and its start when an earlier monitor left the
-// file behind). False when the lock could not be had in time: the file may still be there.
+// file behind). Waits the full wait for the lock, whatever the thread's
+// WindowThreadStatusFileWait says. False when the lock could not be had in time: the file may
+// still be there.
 bool DeleteStatusFile();

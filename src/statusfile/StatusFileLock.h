@@ -6,6 +6,12 @@
 
 // How long a reader or writer waits for the status file.
 constexpr DWORD STATUS_FILE_LOCK_WAIT_MS = 2000;
+// How long a window's thread waits for it: a window answers its user whatever another
+// program does with the file.
+constexpr DWORD STATUS_FILE_WINDOW_WAIT_MS = 50;
+// After a short wait found the file busy, how long that thread only tries the lock without
+// waiting: a handler of many reads and writes then waits once, not once for each.
+constexpr DWORD STATUS_FILE_BUSY_MEMORY_MS = 500;
 
 // The mutex's name; the same in every program that opens the status file.
 extern const wchar_t STATUS_FILE_LOCK_NAME[];
@@ -21,7 +27,11 @@ extern const wchar_t STATUS_FILE_LOCK_NAME[];
 // the user logs off.
 class StatusFileLock {
 public:
+    // Waits as long as the calling thread's WindowThreadStatusFileWait says, else the full
+    // wait.
     StatusFileLock();
+    // Waits waitMs whatever the thread's scope says.
+    explicit StatusFileLock(DWORD waitMs);
     ~StatusFileLock();
     StatusFileLock(const StatusFileLock&) = delete;
     StatusFileLock& operator=(const StatusFileLock&) = delete;
@@ -31,4 +41,17 @@ public:
 private:
     KernelHandle m_mutex;
     bool m_held = false;
+};
+
+// While one lives, every StatusFileLock of the calling thread waits at most
+// STATUS_FILE_WINDOW_WAIT_MS, and none at all for STATUS_FILE_BUSY_MEMORY_MS after a wait that
+// found the file busy. A window's thread keeps one, so that a file another program keeps busy
+// costs it a short moment now and then instead of the full wait for every read and write.
+// Made and ended on the same thread; they may overlap in any order.
+class WindowThreadStatusFileWait {
+public:
+    WindowThreadStatusFileWait();
+    ~WindowThreadStatusFileWait();
+    WindowThreadStatusFileWait(const WindowThreadStatusFileWait&) = delete;
+    WindowThreadStatusFileWait& operator=(const WindowThreadStatusFileWait&) = delete;
 };

@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,9 @@
 #include "fixtures/SpoolerQueue.h"
 #include "fixtures/StandInLog.h"
 #include "fixtures/StatusBlockBuilder.h"
+#include "fixtures/StatusFileBusyProgram.h"
 #include "fixtures/TestModule.h"
+#include "fixtures/TopLevelWindows.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -247,6 +250,104 @@ TEST_F(MonitorEndToEndTest, ShowFromAnotherProgramWhileTwoDialogsAreOpenShowsThe
         RESULTS_WAIT_MS))
         << "the monitor window is shown and reachable, its dialogs are gone";
 
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
+// The longest a request to the monitor window may take while another program keeps the status
+// file busy: the promise to its user, a correctness bound rather than a speed.
+constexpr ULONGLONG ANSWER_BOUND_MS = 1000;
+
+// How long the window takes to handle a message sent to it; ULLONG_MAX when it did not within
+// the end wait.
+ULONGLONG AnswerTime(HWND window)
+{
+    const ULONGLONG start = GetTickCount64();
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, END_WAIT_MS, &answer) == 0) {
+        return ULLONG_MAX;
+    }
+    return GetTickCount64() - start;
+}
+
+// How long until done() holds; ULLONG_MAX when not within the end wait.
+template <typename Done>
+ULONGLONG TimeUntil(Done done)
+{
+    const ULONGLONG start = GetTickCount64();
+    return PollUntil(done, END_WAIT_MS) ? GetTickCount64() - start : ULLONG_MAX;
+}
+
+TEST_F(MonitorEndToEndTest, StatusFileKeptBusyByAnotherProgramDoesNotKeepTheWindowFromItsUser)
+{
+    // Many printers: each of their results meets the busy file.
+    constexpr int kQueues = 24;
+    std::vector<std::wstring> names;
+    std::vector<std::unique_ptr<SpoolerQueue>> queues;
+    for (int i = 0; i < kQueues; ++i) {
+        names.push_back(Unique((L"E2E Busy " + std::to_wstring(i)).c_str()));
+        queues.push_back(std::make_unique<SpoolerQueue>(names.back(), kSupportedDriver));
+        ASSERT_TRUE(queues.back()->Added());
+    }
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PollUntil([&] { return ListRows(window) == kQueues; }, RESULTS_WAIT_MS));
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const std::vector<HWND> tray = TopLevelWindows(processId, L"VqFrameworkWnd");
+    ASSERT_EQ(tray.size(), 1u);
+    DeleteFileW(g_szStatusFilePath);
+
+    StatusFileBusyProgram busy(20000);
+    ASSERT_TRUE(busy.WaitUntilHeld(START_WAIT_MS));
+    // Results pile up behind the busy file for a few cycles; the window answers all along.
+    std::vector<ULONGLONG> answers;
+    const ULONGLONG heldAt = GetTickCount64();
+    while (GetTickCount64() - heldAt < 8000) {
+        answers.push_back(AnswerTime(window));
+        Sleep(250);
+    }
+    for (ULONGLONG took : answers) {
+        EXPECT_LE(took, ANSWER_BOUND_MS);
+    }
+    // The user's requests: show, the tray menu, About, each answered at once.
+    PostMessageW(window, WM_SHOW_MONITOR, 0, 0);
+    EXPECT_LE(TimeUntil([&] { return IsWindowVisible(window) != FALSE; }), ANSWER_BOUND_MS)
+        << "show";
+    PostMessageW(tray.front(), WM_TRAY_CALLBACK, IDR_TRAY_MENU, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    EXPECT_LE(TimeUntil([&] {
+                  menu = FindWindowW(L"#32768", nullptr);
+                  return menu != nullptr && IsWindowVisible(menu);
+              }),
+              ANSWER_BOUND_MS)
+        << "tray menu";
+    if (menu != nullptr) {
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(PollUntil([] { return FindWindowW(L"#32768", nullptr) == nullptr ||
+                                          !IsWindowVisible(FindWindowW(L"#32768", nullptr)); },
+                              END_WAIT_MS));
+    }
+    PostMessageW(window, WM_COMMAND, ID_TRAY_ABOUT, 0);
+    EXPECT_LE(TimeUntil([] { return FindWindowW(nullptr, L"About") != nullptr; }), ANSWER_BOUND_MS)
+        << "About";
+    PostMessageW(FindWindowW(nullptr, L"About"), WM_COMMAND, IDOK, 0);
+    EXPECT_LE(AnswerTime(window), ANSWER_BOUND_MS);
+    EXPECT_FALSE(busy.Ended(0)) << "every request was made while the file was busy";
+
+    // Once the file is free the results that waited are handled: every printer is back.
+    ASSERT_TRUE(busy.Ended(END_WAIT_MS));
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            for (const auto& name : names) {
+                if (StatusText(name, L"PortName") != L"FILE:") {
+                    return false;
+                }
+            }
+            return true;
+        },
+        RESULTS_WAIT_MS));
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
 }

@@ -467,24 +467,53 @@ TEST_F(MonitorWindowTest, ResultsAreRecordedAndAChangeIntoAConditionSwitchesTheI
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(MonitorWindowTest, ResultWhoseReadsFindTheLockBusyWaitsForTheNextCycle)
+TEST_F(MonitorWindowTest, ResultsThatFindTheFileBusyWaitAndTheNewestOfEachPrinterIsHandled)
 {
     Open();
     SendResult(Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
-    WriteStatusValue(L"Laser", L"ShowDlgAgain", L"1");  // "do not show this again"
-    const PrinterStatusRecord again = Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY);
-    {
-        // Another program keeps the file busy past the first read's wait, then lets it go:
-        // the reads after that one get the file.
-        StatusFileLockHolder busy(STATUS_FILE_LOCK_WAIT_MS * 3 / 2);
-        ASSERT_TRUE(busy.Held());
-        SendResult(again, 0);
-    }
-    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"1")
-        << "an old state that could not be read is no change";
-    EXPECT_TRUE(shell.images.empty());
+    SendResult(Record(L"Inkjet", L"USB002", STATUS_NO_ERROR, CODE_READY), 0);
+    WriteStatusValue(L"Laser", L"ShowDlgAgain", L"1");   // "do not show this again"
+    WriteStatusValue(L"Inkjet", L"ShowDlgAgain", L"1");
+    StatusFileLockHolder busy;
+    ASSERT_TRUE(busy.Held());
+    const ULONGLONG start = GetTickCount64();
     SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_2, 1), 1);
-    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"0") << "a real change still clears it";
+    SendResult(Record(L"Inkjet", L"USB002", STATUS_NO_ERROR, CODE_READY), 0);
+    SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_4, 5), 1);
+    SendResult(Record(L"Gone", L"USB003", STATUS_CONDITION_4, 5), 1);
+    // A correctness bound: each of them used to wait the lock's whole 2 s.
+    EXPECT_LT(GetTickCount64() - start, 1000u) << "the window does not wait for the file";
+    // The cycle's batch no longer holds "Gone": its queue was deleted meanwhile.
+    SendBatch({Record(L"Laser", L"USB001", STATUS_CONDITION_4, 5, L"Paper jam"),
+               Record(L"Inkjet", L"USB002", STATUS_NO_ERROR, CODE_READY, L"Ready")});
+    EXPECT_TRUE(shell.images.empty()) << "nothing was decided on the busy file";
+
+    busy.Release();
+    ASSERT_TRUE(PumpUntil([&] { return StatusText(L"Laser", L"Status") == L"4"; }, WAIT_MS, 100));
+    PumpUntil([] { return false; }, 1000, 100);
+    EXPECT_EQ(StatusText(L"Laser", L"ValueCode"), L"5") << "the newest result of the printer";
+    EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"0") << "a real change clears it";
+    EXPECT_EQ(StatusText(L"Inkjet", L"ShowDlgAgain"), L"1")
+        << "an old state that could not be read is no change";
+    EXPECT_EQ(shell.images.size(), 1u) << "the older result was never handled on its own";
+    EXPECT_TRUE(StatusText(L"Gone", L"Status").empty()) << "a printer that left has no say";
+
+    SendResult(Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
+    EXPECT_EQ(StatusText(L"Laser", L"Status"), L"128") << "a free file is handled at once again";
+}
+
+TEST_F(MonitorWindowTest, ExitDropsResultsThatWaitForTheFile)
+{
+    Open();
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        SendResult(Record(L"Laser", L"USB001", STATUS_CONDITION_4, 5), 1);
+        dialog->ExitMonitor();
+    }
+    PumpUntil([] { return false; }, 1000, 100);
+    EXPECT_TRUE(StatusText(L"Laser", L"Status").empty())
+        << "nothing is written for the monitor that has ended";
 }
 
 TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWindowExists)
@@ -721,6 +750,142 @@ TEST_F(MonitorWindowTest, ShowWhileDialogsOfTheMonitorAreOpenEndsThemAndShowsThe
     }
 }
 
+// The About and device-information dialogs, as a test reaches them while they run.
+struct MenuDialog {
+    UINT command;     // the menu command that opens it
+    int okButton;     // its two buttons
+    int closeButton;
+};
+constexpr MenuDialog kAboutDialog = {ID_TRAY_ABOUT, IDC_ABOUT_OK, IDC_ABOUT_CLOSE};
+constexpr MenuDialog kDeviceInfoDialog = {ID_TRAY_DEVICE_INFO, IDC_MESSAGE_OK, IDC_MESSAGE_CLOSE};
+
+HWND MenuDialogWindow(CStatusMonitorDlg& monitor, const MenuDialog& which)
+{
+    CDialog* open = which.command == ID_TRAY_ABOUT ? static_cast<CDialog*>(monitor.m_pAboutDlg)
+                                                   : static_cast<CDialog*>(monitor.m_pMsgDlg);
+    return open != nullptr ? open->m_hWnd : nullptr;
+}
+
+TEST_F(MonitorWindowTest, EitherDialogEndsAtOnceWhicheverIsOnTop)
+{
+    struct Case {
+        const char* what;
+        MenuDialog lower;
+        MenuDialog upper;
+        bool closeButton;  // the lower one ends by its second button rather than its first
+    };
+    const Case cases[] = {
+        {"About over device information, OK of device information", kDeviceInfoDialog,
+         kAboutDialog, false},
+        {"About over device information, Close of device information", kDeviceInfoDialog,
+         kAboutDialog, true},
+        {"device information over About, OK of About", kAboutDialog, kDeviceInfoDialog, false},
+        {"device information over About, Close of About", kAboutDialog, kDeviceInfoDialog, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        Probe probe;
+        DialogRescue rescue;
+        bool lowerHidden = false;
+        bool upperStillShown = false;
+        bool monitorDisabledMeanwhile = false;
+        bool reopened = false;
+        dialog->PostMessage(WM_COMMAND, c.lower.command);
+        probe.Post([&] {
+            dialog->PostMessage(WM_COMMAND, c.upper.command);
+            probe.Post([&] {
+                HWND lower = MenuDialogWindow(*dialog, c.lower);
+                HWND upper = MenuDialogWindow(*dialog, c.upper);
+                rescue.Watch(lower);
+                rescue.Watch(upper);
+                rescue.Start();
+                ::SendMessageW(lower, WM_COMMAND,
+                               MAKEWPARAM(c.closeButton ? c.lower.closeButton : c.lower.okButton,
+                                          BN_CLICKED),
+                               reinterpret_cast<LPARAM>(
+                                   GetDlgItem(lower, c.closeButton ? c.lower.closeButton
+                                                                   : c.lower.okButton)));
+                // Looked at while the upper dialog's loop still runs.
+                lowerHidden = lower != nullptr && !IsWindowVisible(lower);
+                upperStillShown = upper != nullptr && IsWindowVisible(upper);
+                monitorDisabledMeanwhile = !IsWindowEnabled(dialog->m_hWnd);
+                // The ended one is not open any more: the menu opens it anew.
+                dialog->PostMessage(WM_COMMAND, c.lower.command);
+                probe.Post([&, lower, upper] {
+                    HWND again = MenuDialogWindow(*dialog, c.lower);
+                    reopened = again != nullptr && again != lower && IsWindowVisible(again);
+                    ::PostMessageW(again, WM_COMMAND, IDOK, 0);
+                    ::PostMessageW(upper, WM_COMMAND, IDOK, 0);
+                });
+            });
+        });
+        PumpUntil([&] { return dialog->m_pAboutDlg == nullptr && dialog->m_pMsgDlg == nullptr; },
+                  WAIT_MS, 100);
+        EXPECT_FALSE(rescue.Fired()) << "a dialog stayed open";
+        EXPECT_TRUE(lowerHidden) << "the lower dialog ended at once";
+        EXPECT_TRUE(upperStillShown) << "the upper dialog stays until it is ended";
+        EXPECT_TRUE(monitorDisabledMeanwhile) << "the monitor waits for the dialog still open";
+        EXPECT_TRUE(reopened) << "the menu opens the ended dialog's kind again";
+        EXPECT_EQ(dialog->m_pAboutDlg, nullptr);
+        EXPECT_EQ(dialog->m_pMsgDlg, nullptr);
+        EXPECT_TRUE(IsWindowEnabled(dialog->m_hWnd));
+        dialog->DestroyWindow();
+    }
+}
+
+TEST_F(MonitorWindowTest, SessionEndWithDialogsOpenEndsTheirRunsBeforeTheirObjectsGo)
+{
+    struct Case {
+        const char* what;
+        std::vector<MenuDialog> dialogs;  // opened in this order, each over the one before
+    };
+    const Case cases[] = {
+        {"About", {kAboutDialog}},
+        {"device information", {kDeviceInfoDialog}},
+        {"About over device information", {kDeviceInfoDialog, kAboutDialog}},
+        {"device information over About", {kAboutDialog, kDeviceInfoDialog}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        Probe probe;
+        DialogRescue rescue;
+        bool ended = false;
+        std::vector<bool> objectsKept;
+        std::function<void(size_t)> openFrom = [&](size_t i) {
+            if (i < c.dialogs.size()) {
+                dialog->PostMessage(WM_COMMAND, c.dialogs[i].command);
+                probe.Post([&, i] { openFrom(i + 1); });
+                return;
+            }
+            for (const MenuDialog& open : c.dialogs) {
+                rescue.Watch(MenuDialogWindow(*dialog, open));
+            }
+            rescue.Start();
+            // The system's end of the session, inside the upper dialog's loop.
+            dialog->SendMessage(WM_ENDSESSION, TRUE, 0);
+            ended = dialog->m_hWnd == nullptr;
+            // Their runs are still on the stack below this: the objects they use are there.
+            objectsKept = {dialog->m_pAboutDlg != nullptr, dialog->m_pMsgDlg != nullptr};
+        };
+        openFrom(0);
+        PumpUntil([&] { return ended && dialog->m_pAboutDlg == nullptr && dialog->m_pMsgDlg == nullptr; },
+                  WAIT_MS, 100);
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(rescue.Fired()) << "a dialog's run went on after the session end";
+        std::vector<bool> open = {false, false};
+        for (const MenuDialog& d : c.dialogs) {
+            open[d.command == ID_TRAY_ABOUT ? 0 : 1] = true;
+        }
+        EXPECT_EQ(objectsKept, open) << "an object went while its modal run went on";
+        EXPECT_EQ(dialog->m_pAboutDlg, nullptr) << "freed once its run returned";
+        EXPECT_EQ(dialog->m_pMsgDlg, nullptr);
+        dialog.reset();
+        CWinApp::SetMainWindow(nullptr);
+    }
+}
+
 TEST_F(MonitorWindowTest, OpenLinkOpensTheSupportPageWithoutParameters)
 {
     Open();
@@ -825,14 +990,14 @@ TEST_F(DeviceInfoTest, SecondRequestWhileOpenReplacesTheTextButOpensNoSecondDial
     std::wstring replaced;
     std::wstring stillShown;
     probe.Post([&] {
-        first = dialog->m_pMsgDlg.get();
+        first = dialog->m_pMsgDlg;
         usb.devices[kPath].info[152] = 9;
         dialog->SendMessage(WM_COMMAND, ID_TRAY_DEVICE_INFO);
         replaced = dialog->m_szDeviceText;
         wchar_t text[256] = L"";
         GetDlgItemTextW(first->m_hWnd, IDC_MESSAGE_TEXT, text, 256);
         stillShown = text;
-        EXPECT_EQ(dialog->m_pMsgDlg.get(), first);
+        EXPECT_EQ(dialog->m_pMsgDlg, first);
         ::SendMessageW(first->m_hWnd, WM_COMMAND, IDC_MESSAGE_OK, 0);
     });
     dialog->SendMessage(WM_COMMAND, ID_TRAY_DEVICE_INFO);
@@ -864,6 +1029,25 @@ TEST_F(MonitorWindowTest, StatusDialogCommandStartsOrBringsForwardTheFirstRowsPr
     EXPECT_EQ(StatusText(kPrinter.c_str(), L"RunMode"), L"1");
     PollUntil([] { return false; }, 500);
     EXPECT_EQ(log.LinesStarting(L"start ").size(), 1u) << "an open window is brought forward";
+}
+
+TEST_F(MonitorWindowTest, StatusWindowAskedForWhileTheFileIsBusyIsTheUsersOnceItIsFree)
+{
+    Open();
+    const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
+    StandInLog log(suffix.c_str());
+    const std::wstring kPrinter = L"Monitor Busy Laser " + std::to_wstring(GetCurrentProcessId());
+    WriteStatusValue(kPrinter.c_str(), L"RunMode", L"0");
+    SendBatch({Record(kPrinter.c_str(), L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready")});
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        dialog->SendMessage(WM_OPEN_STATUS_DIALOG, 0);
+        ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS)) << "the program starts all the same";
+    }
+    // Its "RunMode" 1 keeps the window open when the printer needs no attention.
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(kPrinter.c_str(), L"RunMode") == L"1"; },
+                          WAIT_MS, 100));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ constexpr DWORD PRINTER_LIFETIME_MS = 24 * 60 * 60 * 1000;
 constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 30000;
 constexpr int MAX_QUEUE_NUMBER = 1000;
+// The longest another program keeps the status file busy.
+constexpr DWORD MAX_BUSY_MS = 30000;
 
 std::wstring QueueName(int number)
 {
@@ -124,6 +126,9 @@ Desk::~Desk()
 
 bool Desk::Reset(std::string& failure)
 {
+    if (!WaitForStatusFileFree(failure)) {
+        return false;
+    }
     if (MonitorRunning() && !ExitMonitor(failure)) {
         return false;
     }
@@ -303,6 +308,31 @@ void Desk::ForgetMonitorRun()
         queue.userOpened = false;
     }
     m_model.ForgetStatusFile();
+}
+
+bool Desk::KeepStatusFileBusy(DWORD holdMs, std::string& failure)
+{
+    m_busy = std::make_unique<StatusFileBusyProgram>(holdMs);
+    if (!m_busy->WaitUntilHeld(START_WAIT_MS)) {
+        failure = "the program that keeps the status file busy did not get it";
+        return false;
+    }
+    return true;
+}
+
+bool Desk::StatusFileBusy() const
+{
+    return m_busy != nullptr && !m_busy->Ended(0);
+}
+
+bool Desk::WaitForStatusFileFree(std::string& failure)
+{
+    if (m_busy != nullptr && !m_busy->Ended(END_WAIT_MS + MAX_BUSY_MS)) {
+        failure = "the program that keeps the status file busy did not end";
+        return false;
+    }
+    m_busy.reset();
+    return true;
 }
 
 bool Desk::StartSecondMonitor(std::string& failure)

@@ -11,6 +11,7 @@
 #include "fixtures/MonitorProcess.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/RegistryValue.h"
+#include "fixtures/StatusFileBusyProgram.h"
 #include "scenario/DeskModel.h"
 
 namespace scenario {
@@ -59,6 +60,12 @@ public:
     DWORD MonitorProcessId() const;
     bool MonitorRunning() const;
 
+    // Another program keeps the status file busy for holdMs from now on.
+    bool KeepStatusFileBusy(DWORD holdMs, std::string& failure);
+    bool StatusFileBusy() const;
+    // Waits until the program that keeps the file busy has let it go.
+    bool WaitForStatusFileFree(std::string& failure);
+
 private:
     void Serve(int printer);
     // The monitor has ended: its dialogs, the windows the user opened and the status file
@@ -74,6 +81,7 @@ private:
     MonitorFolder m_folder;
     std::vector<std::unique_ptr<PrinterSimulator>> m_simulators;
     std::unique_ptr<MonitorProcess> m_monitor;
+    std::unique_ptr<StatusFileBusyProgram> m_busy;
     bool m_canRename = false;
 };
 

@@ -101,9 +101,9 @@ void DeskModel::AskShown(bool show)
     }
 }
 
-void DeskModel::CloseDialog()
+void DeskModel::CloseDialog(size_t index)
 {
-    dialogs.pop_back();
+    dialogs.erase(dialogs.begin() + static_cast<std::ptrdiff_t>(index));
     // Whether a request made while the dialog was open takes effect when it closes is the
     // monitor's choice: the next request without a dialog decides again.
     if (dialogs.empty() && askedDuringDialog) {

@@ -84,8 +84,8 @@ struct DeskModel {
     bool DialogOpen(MonitorDialog dialog) const;
     // A request to show or hide the window; one to show ends every dialog of the monitor.
     void AskShown(bool show);
-    // The innermost dialog closed.
-    void CloseDialog();
+    // A dialog closed: the innermost, or one under it (index in dialogs).
+    void CloseDialog(size_t index);
 };
 
 }  // namespace scenario

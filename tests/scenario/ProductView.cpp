@@ -143,12 +143,18 @@ std::wstring ProductView::ControlText(HWND dialog, int id)
 
 HWND ProductView::MonitorDialog(HWND monitor, int controlId)
 {
+    // A dialog ended under another one stays, hidden, until that one ends; one of its kind
+    // may be open meanwhile, later in the z-order.
+    HWND found = nullptr;
     for (HWND window : TopLevelWindows(ProcessOf(monitor), nullptr)) {
         if (window != monitor && GetDlgItem(window, controlId) != nullptr) {
-            return window;
+            if (IsWindowVisible(window)) {
+                return window;
+            }
+            found = found != nullptr ? found : window;
         }
     }
-    return nullptr;
+    return found;
 }
 
 std::vector<HWND> ProductView::TrayWindows(HWND monitor)

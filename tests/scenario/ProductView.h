@@ -32,7 +32,8 @@ public:
     static std::vector<HWND> StatusWindows();
     static std::wstring Text(HWND window);
     static std::wstring ControlText(HWND dialog, int id);
-    // The modal dialog of the monitor that holds the control, shown or not, or null.
+    // The modal dialog of the monitor that holds the control, shown or not (the shown one
+    // first, then the topmost), or null.
     static HWND MonitorDialog(HWND monitor, int controlId);
     // The monitor's notification-area windows (the framework's windows of its process).
     static std::vector<HWND> TrayWindows(HWND monitor);

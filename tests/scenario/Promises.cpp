@@ -22,6 +22,8 @@ constexpr ULONGLONG IDLE_SPAN_MS = 3000;
 // A process that keeps more than this share of a core busy over the span is not idle: a
 // monitor with a handful of printers needs a few per cent.
 constexpr ULONGLONG BUSY_PERCENT = 50;
+// The longest the monitor window may take to answer its user.
+constexpr UINT ANSWER_BOUND_MS = 1000;
 
 // The status text the list shows for a state: the composed text, or string 1041 when there
 // is none.
@@ -67,7 +69,7 @@ bool StatusFileExists()
 
 }  // namespace
 
-std::vector<std::string> Promises::CheckRunning()
+std::vector<std::string> Promises::CheckRunning(bool statusFileBusy)
 {
     std::vector<std::string> failures;
     const int monitors = ProductView::CountMonitorWindows();
@@ -79,15 +81,41 @@ std::vector<std::string> Promises::CheckRunning()
     if (monitor == nullptr) {
         return failures;
     }
+    CheckAnswers(monitor, statusFileBusy, failures);
     CheckMonitorWindow(monitor, failures);
     if (!ProductView::TrayIconPresent(monitor)) {
         failures.push_back("the tray icon is not in the notification area");
     }
-    CheckList(monitor, failures);
-    CheckStatusWindows(failures);
-    CheckStatusFile(failures);
+    if (!statusFileBusy) {
+        CheckList(monitor, failures);
+        CheckStatusWindows(failures);
+        CheckStatusFile(failures);
+    }
     CheckIdle(monitor, failures);
     return failures;
+}
+
+void Promises::CheckAnswers(HWND monitor, bool statusFileBusy, std::vector<std::string>& failures)
+{
+    // Whatever another program does with the status file: a correctness bound, not a speed.
+    const ULONGLONG start = GetTickCount64();
+    DWORD_PTR answer = 0;
+    const bool answered =
+        SendMessageTimeoutW(monitor, WM_NULL, 0, 0, SMTO_NORMAL, ANSWER_BOUND_MS, &answer) != 0;
+    const ULONGLONG took = GetTickCount64() - start;
+    if (answered && took <= ANSWER_BOUND_MS) {
+        if (!m_slowWhileBusy.empty()) {
+            failures.push_back(m_slowWhileBusy);
+        }
+        return;
+    }
+    const std::string failure = "the monitor window did not answer within " +
+                                std::to_string(ANSWER_BOUND_MS) + " ms" +
+                                (statusFileBusy ? " while the status file was busy" : "");
+    if (statusFileBusy && m_slowWhileBusy.empty()) {
+        m_slowWhileBusy = failure;
+    }
+    failures.push_back(failure);
 }
 
 void Promises::CheckMonitorWindow(HWND monitor, std::vector<std::string>& failures) const

@@ -16,8 +16,10 @@ class Promises {
 public:
     explicit Promises(Desk& desk) : m_desk(desk) {}
 
-    // While the monitor runs.
-    std::vector<std::string> CheckRunning();
+    // While the monitor runs. While another program keeps the status file busy, only what
+    // does not wait for the file: one monitor, its window as asked and answering within
+    // 1 s, its tray icon, idle processes.
+    std::vector<std::string> CheckRunning(bool statusFileBusy);
     // After the monitor ended: no status file and no status window left.
     std::vector<std::string> CheckEnded() const;
     // A new monitor process starts its own measurement of idle use.
@@ -25,6 +27,9 @@ public:
 
 private:
     void CheckMonitorWindow(HWND monitor, std::vector<std::string>& failures) const;
+    // Once the window took longer than the bound while the file was busy, that stays a
+    // failure: the next look finding it quick again does not undo it.
+    void CheckAnswers(HWND monitor, bool statusFileBusy, std::vector<std::string>& failures);
     void CheckList(HWND monitor, std::vector<std::string>& failures) const;
     void CheckStatusWindows(std::vector<std::string>& failures);
     void CheckStatusFile(std::vector<std::string>& failures) const;
@@ -37,6 +42,7 @@ private:
 
     Desk& m_desk;
     std::map<DWORD, CpuMark> m_cpu;
+    std::string m_slowWhileBusy;
 };
 
 }  // namespace scenario

@@ -53,6 +53,9 @@ enum class ScenarioRun::Event {
     StatusFileGarbage,
     SecondMonitor,
     ExitAndRestart,
+    CloseLowerDialog,
+    StatusFileBusy,
+    SessionEnd,
     EndWhileStatusWindowStarts,
     QueueDeletedWithWindow,
 };
@@ -73,10 +76,15 @@ constexpr EventKind kEvents[] = {
     {"status-from-list", 2},    {"tick-dont-show", 2},      {"clear-dont-show", 1},
     {"close-status-window", 2}, {"explorer-restart", 1},    {"work-area-change", 1},
     {"status-file-deleted", 1}, {"status-file-garbage", 1}, {"second-monitor", 1},
-    {"exit-and-restart", 1},
+    {"exit-and-restart", 1},    {"close-lower-dialog", 1},  {"status-file-busy", 1},
+    {"session-end", 1},
     {"end-while-status-starts", 1},
     {"queue-deleted-with-window", 1},
 };
+
+// Another program keeps the status file busy for 1 to 30 s.
+constexpr int MIN_BUSY_MS = 1000;
+constexpr int MAX_BUSY_MS = 30000;
 
 }  // namespace
 
@@ -129,6 +137,9 @@ bool ScenarioRun::Run()
             m_eventName = kEvents[event].name;
             applied = m_without.count(m_eventName) == 0 && Apply(static_cast<Event>(event));
         }
+        if (applied) {
+            ++m_applied[m_eventName];
+        }
         if (!m_actionFailure.empty()) {
             return Fail({m_actionFailure});
         }
@@ -137,8 +148,27 @@ bool ScenarioRun::Run()
             return Fail(failures);
         }
     }
-    std::printf("seed %llu: %d steps, every promise held\n",
-                static_cast<unsigned long long>(m_seed), m_stepCount);
+    // What happened while the file was busy must show once it is free.
+    if (m_desk.StatusFileBusy()) {
+        m_step = m_stepCount;
+        m_eventName = "status file free";
+        if (!m_desk.WaitForStatusFileFree(m_actionFailure)) {
+            return Fail({m_actionFailure});
+        }
+        failures = Settle();
+        if (!failures.empty()) {
+            return Fail(failures);
+        }
+    }
+    std::string drawn;
+    for (const auto& kind : kEvents) {
+        const auto count = m_applied.find(kind.name);
+        if (count != m_applied.end()) {
+            drawn += (drawn.empty() ? "" : ", ") + count->first + " " + std::to_string(count->second);
+        }
+    }
+    std::printf("seed %llu: %d steps, every promise held (%s)\n",
+                static_cast<unsigned long long>(m_seed), m_stepCount, drawn.c_str());
     std::fflush(stdout);
     return true;
 }
@@ -172,10 +202,12 @@ bool ScenarioRun::Fail(const std::vector<std::string>& failures)
 
 std::vector<std::string> ScenarioRun::Settle()
 {
+    // While another program keeps the status file busy, the file, the list and the status
+    // windows wait for it; the monitor still answers its user.
     std::vector<std::string> failures;
     PollUntil(
         [&] {
-            failures = m_promises.CheckRunning();
+            failures = m_promises.CheckRunning(m_desk.StatusFileBusy());
             return failures.empty();
         },
         SETTLE_MS);
@@ -216,7 +248,8 @@ bool ScenarioRun::Apply(Event event)
     case Event::Hide:
     case Event::OpenAbout:
     case Event::OpenDeviceInfo:
-    case Event::CloseDialog: return ApplyWindowEvent(event);
+    case Event::CloseDialog:
+    case Event::CloseLowerDialog: return ApplyWindowEvent(event);
     case Event::StatusFromMenu:
     case Event::StatusFromList:
     case Event::TickDontShowAgain:
@@ -227,7 +260,9 @@ bool ScenarioRun::Apply(Event event)
     case Event::StatusFileDeleted:
     case Event::StatusFileGarbage:
     case Event::SecondMonitor:
-    case Event::ExitAndRestart: return ApplySystemEvent(event);
+    case Event::ExitAndRestart:
+    case Event::StatusFileBusy:
+    case Event::SessionEnd: return ApplySystemEvent(event);
     case Event::EndWhileStatusWindowStarts: return EndWhileStatusWindowStarts();
     case Event::QueueDeletedWithWindow: return DeleteQueueWithOpenWindow();
     }
@@ -332,9 +367,14 @@ bool ScenarioRun::ApplyWindowEvent(Event event)
     case Event::Hide: {
         const bool show = event == Event::Show;
         PostMessageW(monitor, show ? WM_SHOW_MONITOR : WM_HIDE_MONITOR, 0, 0);
-        model.AskShown(show);
         Log(std::string(show ? "show" : "hide") + " the monitor window" +
             (model.dialogs.empty() ? "" : " while a dialog of it is open"));
+        // A show ends the monitor's dialogs, which keep its window from the user, and then
+        // shows it; a hide takes them off the screen with the window.
+        if (show) {
+            model.dialogs.clear();
+        }
+        model.AskShown(show);
         return true;
     }
     case Event::OpenAbout:
@@ -351,19 +391,30 @@ bool ScenarioRun::ApplyWindowEvent(Event event)
                                            : "open the device information from the menu");
         return true;
     }
-    case Event::CloseDialog: {
-        if (model.dialogs.empty()) {
+    case Event::CloseDialog:
+    case Event::CloseLowerDialog: {
+        // The lower one of two, by its OK button: it ends at once although the other is on top.
+        const bool lower = event == Event::CloseLowerDialog;
+        if (model.dialogs.size() < (lower ? 2u : 1u)) {
             return false;
         }
-        const bool about = model.dialogs.back() == MonitorDialog::About;
-        HWND dialog = ProductView::MonitorDialog(monitor, about ? IDC_ABOUT_OK : IDC_MESSAGE_OK);
+        const size_t index = lower ? 0 : model.dialogs.size() - 1;
+        const bool about = model.dialogs[index] == MonitorDialog::About;
+        const int ok = about ? IDC_ABOUT_OK : IDC_MESSAGE_OK;
+        HWND dialog = ProductView::MonitorDialog(monitor, ok);
         if (dialog == nullptr) {
             m_actionFailure = "the dialog to close is gone";
             return true;
         }
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        model.CloseDialog();
-        Log(about ? "close About" : "close the device information");
+        if (lower) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ok, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, ok)));
+        } else {
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        model.CloseDialog(index);
+        Log(std::string(lower ? "OK in " : "close ") + (about ? "About" : "the device information") +
+            (lower ? ", under the other dialog" : ""));
         return true;
     }
     default: return false;
@@ -427,6 +478,11 @@ bool ScenarioRun::ApplyStatusWindowEvent(Event event)
     }
     case Event::TickDontShowAgain:
     case Event::ClearDontShowAgain: {
+        // The box writes its choice with the status file's wait: a file kept busy longer
+        // drops it, which is not what this event looks at.
+        if (m_desk.StatusFileBusy()) {
+            return false;
+        }
         const bool tick = event == Event::TickDontShowAgain;
         const int queue = QueueWithOpenWindow(!tick);
         if (queue < 0) {
@@ -507,16 +563,40 @@ bool ScenarioRun::ApplySystemEvent(Event event)
             Log("a second monitor starts and ends");
         }
         return true;
-    case Event::ExitAndRestart: return ExitAndRestart();
+    case Event::ExitAndRestart:
+    case Event::SessionEnd:
+        // An end while the file is busy leaves it behind for a while: another matter than
+        // these events'.
+        return !m_desk.StatusFileBusy() && ExitAndRestart(event == Event::SessionEnd);
+    case Event::StatusFileBusy: {
+        if (m_desk.StatusFileBusy()) {
+            return false;
+        }
+        const int holdMs = MIN_BUSY_MS + m_random.Below(MAX_BUSY_MS - MIN_BUSY_MS + 1);
+        if (m_desk.KeepStatusFileBusy(static_cast<DWORD>(holdMs), m_actionFailure)) {
+            Log("another program keeps the status file busy for " + std::to_string(holdMs) +
+                " ms");
+        }
+        return true;
+    }
     default: return false;
     }
 }
 
-bool ScenarioRun::ExitAndRestart()
+bool ScenarioRun::ExitAndRestart(bool sessionEnd)
 {
-    Log("the monitor ends on WM_EXIT_MONITOR");
-    if (!m_desk.ExitMonitor(m_actionFailure)) {
-        return true;
+    const bool dialogOpen = !m_desk.Model().dialogs.empty();
+    if (sessionEnd) {
+        Log(std::string("the session ends (WM_QUERYENDSESSION, WM_ENDSESSION)") +
+            (dialogOpen ? " while a dialog of the monitor is open" : ""));
+        if (!m_desk.EndSession(ENDSESSION_LOGOFF, m_actionFailure)) {
+            return true;
+        }
+    } else {
+        Log("the monitor ends on WM_EXIT_MONITOR");
+        if (!m_desk.ExitMonitor(m_actionFailure)) {
+            return true;
+        }
     }
     return CheckEndAndRestart();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ private:
     // Polls the promises of a running monitor until they hold or the settling time is over.
     std::vector<std::string> Settle();
     std::vector<std::string> SettleEnded();
-    bool ExitAndRestart();
+    // The monitor ends (WM_EXIT_MONITOR, or the session's end) and starts again.
+    bool ExitAndRestart(bool sessionEnd);
     // The edges of the monitor's end and of a queue's (ScenarioEdgeEvents.cpp).
     bool EndWhileStatusWindowStarts();
     bool DeleteQueueWithOpenWindow();
@@ -56,6 +58,8 @@ private:
     std::set<std::string> m_without;
     std::string m_eventName = "start";
     std::string m_actionFailure;
+    // How often each event happened: a run that held tells what it went through.
+    std::map<std::string, int> m_applied;
 };
 
 }  // namespace scenario

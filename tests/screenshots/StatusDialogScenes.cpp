@@ -1,11 +1,13 @@
-// The status dialog program's window in three states: ready, a paper jam during this
-// computer's job, and a printer that cannot be reached (no section in the status file).
+// The status dialog program's window in four states: ready, a paper jam during this
+// computer's job, a printer that cannot be reached (no section in the status file), and
+// reading a status file that another program keeps busy.
 
 #include <windows.h>
 
 #include <functional>
 
 #include "ScreenshotScene.h"
+#include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
 #include "fixtures/WindowPump.h"
 #include "product/DialogClass.h"
@@ -73,6 +75,15 @@ TEST_F(StatusDialogScene, PaperJamDuringThisComputersJob)
 TEST_F(StatusDialogScene, Offline)
 {
     Draw(L"statusdialog-offline");
+}
+
+TEST_F(StatusDialogScene, ReadingBusyStatusFile)
+{
+    Write(L"Status", L"4");
+    Write(L"ValueCode", L"5");
+    StatusFileLockHolder busy;
+    ASSERT_TRUE(busy.Held());
+    Draw(L"statusdialog-reading");
 }
 
 }  // namespace

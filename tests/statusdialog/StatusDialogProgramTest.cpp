@@ -381,6 +381,40 @@ TEST_F(StatusDialogProgramTest, FileKeptBusyPastTheWaitLeavesTheWindowAsItWas)
     EXPECT_TRUE(program.Ended());
 }
 
+TEST_F(StatusDialogProgramTest, WindowOpenedWhileTheFileIsBusyShowsNoStateUntilItHasReadOne)
+{
+    const std::wstring printer = Printer(L"opened busy");
+    Prepare(printer, L"4", L"5", L"0");
+    WriteStatusValue(printer.c_str(), L"TonerRemain", L"40");
+    WriteStatusValue(printer.c_str(), L"PaperNum", L"77");
+    const std::wstring reading = ModuleString(IDS_SD_READING);
+    ASSERT_FALSE(reading.empty());
+    StatusFileLockHolder busy;
+    ASSERT_TRUE(busy.Held());
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr) << "the window opens although the file is busy";
+    // Past two of its once-a-second reads, all of which find the file busy.
+    Sleep(2500);
+    EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), reading) << "no state it has not read";
+    for (int id : {IDC_SD_TONER_VALUE, IDC_SD_PAPER_VALUE, IDC_SD_JOB_VALUE, IDC_SD_PORT_VALUE}) {
+        EXPECT_EQ(TextOf(window, id), L"") << "control " << id;
+    }
+    const std::vector<AccessibleNode> picture =
+        ReadAccessible(GetDlgItem(window, IDC_SD_STATE_PICTURE));
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture[0].name, reading) << "a screen reader hears it is reading, not \"Ready\"";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer), 0u)
+        << "the window answers while it waits for the file";
+
+    busy.Release();
+    EXPECT_TRUE(ShowsText(window, IDC_SD_STATUS_TEXT, ModuleString(IDS_STATUS_PAPER_JAM)));
+    EXPECT_TRUE(ShowsText(window, IDC_SD_PAPER_VALUE, L"77"));
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
 TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
 {
     const std::wstring printer = Printer(L"check box");

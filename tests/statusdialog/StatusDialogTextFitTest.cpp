@@ -1,6 +1,7 @@
 // Every text of the status dialog fits its control in every language module, with the
 // longest values the status file can give it, at 100, 150 and 200 % (each reached by a DPI
-// change); no control overlaps another or leaves the window.
+// change), also while it reads a busy status file; no control overlaps another or leaves the
+// window.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/LoadedLanguageModule.h"
+#include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
 #include "product/DialogClass.h"
 #include "product/MonitorExitSignal.h"
@@ -60,6 +62,13 @@ TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
             EXPECT_EQ(dialog.DoModal(), IDOK);
             EXPECT_TRUE(dialog.cutOff.empty()) << Narrow(dialog.cutOff);
         }
+        // Opened while another program keeps the file busy: it says that it is reading.
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        Measured<CShowDlg> reading({IDC_SD_PRINTER_NAME, IDC_SD_STATUS_TEXT}, kPrinter,
+                                   L"SOME-OTHER-PC");
+        EXPECT_EQ(reading.DoModal(), IDOK);
+        EXPECT_TRUE(reading.cutOff.empty()) << Narrow(reading.cutOff);
     }
 }
 
