@@ -2,6 +2,8 @@
 
 #include <cwchar>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "controls/PrinterRowData.h"
 #include "framework/BoundedCopy.h"
@@ -12,35 +14,141 @@
 
 namespace {
 
-bool CellIs(const CListCtrl& list, int row, int column, const wchar_t* text)
-{
-    wchar_t cell[STATUS_TEXT_CAPACITY];
-    list.GetItemText(row, column, cell, STATUS_TEXT_CAPACITY);
-    return wcscmp(cell, text) == 0;
-}
-
 bool IsErrorClass(BYTE status)
 {
     return status != STATUS_OFFLINE && status != STATUS_NO_ERROR;
 }
 
-}  // namespace
+// What a row shows of a record.
+struct ShownRow {
+    const wchar_t* name;
+    wchar_t status[STATUS_TEXT_CAPACITY];
+    const wchar_t* port;
+    int link;
 
-bool BatchMatchesList(const CListCtrl& list, const PrinterStatusRecord* records, int count)
+    explicit ShownRow(const PrinterStatusRecord& record)
+        : name(record.szPrinterName), port(record.szPortName)
+    {
+        // A printer whose state has no text of its own is shown as busy.
+        if (record.szStatusText[0] != L'\0') {
+            BoundedCopy(status, record.szStatusText);
+        } else {
+            LoadModuleString(IDS_STATUS_BUSY, status, STATUS_TEXT_CAPACITY);
+        }
+        link = record.byStatus != STATUS_OFFLINE ? 1 : 0;
+    }
+};
+
+std::wstring Cell(const CListCtrl& list, int row, int column)
 {
-    // Row by row: a queue that is gone leaves a row that no record matches.
-    if (list.GetItemCount() != count) {
+    wchar_t cell[STATUS_TEXT_CAPACITY];
+    list.GetItemText(row, column, cell, STATUS_TEXT_CAPACITY);
+    return cell;
+}
+
+// The row's record: what the monitor keeps of the printer beside what the list shows. The
+// status text kept is the record's own, as the worker composed it.
+void FillRowData(PrinterRowData& data, const PrinterStatusRecord& record, int link)
+{
+    data.bLink = link;
+    BoundedCopy(data.szPrinterName, record.szPrinterName);
+    BoundedCopy(data.szStatusText, record.szStatusText);
+    BoundedCopy(data.szPortName, record.szPortName);
+    data.nPortType = ReadStatusInt(data.szPrinterName, L"PortType");
+}
+
+void AttachNewRowData(CListCtrl& list, int row, const PrinterStatusRecord& record, int link)
+{
+    PrinterRowData* data = new (std::nothrow) PrinterRowData();
+    if (data != nullptr) {
+        FillRowData(*data, record, link);
+    }
+    list.SetItemData(row, reinterpret_cast<DWORD_PTR>(data));
+}
+
+void InsertRow(CListCtrl& list, int row, const PrinterStatusRecord& record)
+{
+    const ShownRow shown(record);
+    list.InsertItem(row, shown.name);
+    list.SetItemText(row, 1, shown.status);
+    list.SetItemText(row, 2, shown.port);
+    AttachNewRowData(list, row, record, shown.link);
+}
+
+void DeleteRow(CListCtrl& list, int row)
+{
+    delete reinterpret_cast<PrinterRowData*>(list.GetItemData(row));
+    list.SetItemData(row, 0);
+    list.DeleteItem(row);
+}
+
+// Brings a row of the record's printer up to date; true when anything shown changed.
+bool UpdateRow(CListCtrlLink& list, int row, const PrinterStatusRecord& record)
+{
+    const ShownRow shown(record);
+    auto* data = reinterpret_cast<PrinterRowData*>(list.GetItemData(row));
+    const bool textChanged = Cell(list, row, 1) != shown.status || Cell(list, row, 2) != shown.port;
+    if (!textChanged && data != nullptr && data->bLink == shown.link) {
         return false;
     }
-    for (int i = 0; i < count; ++i) {
-        if (!CellIs(list, i, 0, records[i].szPrinterName) ||
-            !CellIs(list, i, 1, records[i].szStatusText) ||
-            !CellIs(list, i, 2, records[i].szPortName)) {
-            return false;
-        }
+    list.SetItemText(row, 1, shown.status);
+    list.SetItemText(row, 2, shown.port);
+    if (data != nullptr) {
+        FillRowData(*data, record, shown.link);
+    } else {
+        AttachNewRowData(list, row, record, shown.link);
     }
     return true;
 }
+
+// Where the user is in the list: the printers of the top row and the focused row.
+struct ListPlace {
+    int top;
+    std::wstring topName;
+    int focused;
+    std::wstring focusedName;
+};
+
+ListPlace PlaceOf(const CListCtrlLink& list)
+{
+    ListPlace place = {list.GetTopIndex(), L"", list.GetFocusedRow(), L""};
+    if (place.top >= 0 && place.top < list.GetItemCount()) {
+        place.topName = Cell(list, place.top, 0);
+    }
+    if (place.focused >= 0) {
+        place.focusedName = Cell(list, place.focused, 0);
+    }
+    return place;
+}
+
+int RowOf(const std::vector<std::wstring>& names, const std::wstring& name)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// After rows came and went: the printer that was at the top is there again, and a keyboard
+// user whose focused printer went is on the row that took its place.
+void RestorePlace(const CListCtrlLink& list, const ListPlace& place,
+                  const std::vector<std::wstring>& names)
+{
+    const int count = list.GetItemCount();
+    if (count == 0) {
+        return;
+    }
+    const int top = RowOf(names, place.topName);
+    list.ScrollRows((top >= 0 ? top : place.top) - list.GetTopIndex());
+    if (place.focused >= 0 && list.GetFocusedRow() < 0) {
+        const int focused = place.focused < count ? place.focused : count - 1;
+        list.SetItemState(focused, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+}
+
+}  // namespace
 
 void FreePrinterRows(CListCtrl& list)
 {
@@ -52,35 +160,53 @@ void FreePrinterRows(CListCtrl& list)
     list.DeleteAllItems();
 }
 
-bool RefreshPrinterList(CListCtrl& list, PrinterStatusRecord* records, int count)
+bool RefreshPrinterList(CListCtrlLink& list, const PrinterStatusRecord* records, int count)
 {
     // A cycle without supported queues empties the list.
     count = count < 0 ? 0 : count;
-    if (BatchMatchesList(list, records, count)) {
-        return false;
+    const ListPlace place = PlaceOf(list);
+    std::vector<std::wstring> names;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        names.push_back(Cell(list, row, 0));
     }
-    FreePrinterRows(list);
+    // The batch's position of each printer, -1 for one that went.
+    auto batchPosition = [&](const std::wstring& name) {
+        for (int i = 0; i < count; ++i) {
+            if (name == records[i].szPrinterName) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    bool changed = false;
     bool batchHoldsError = false;
     for (int i = 0; i < count; ++i) {
-        PrinterStatusRecord& record = records[i];
-        PrinterRowData* data = new (std::nothrow) PrinterRowData();
-        if (data != nullptr) {
-            data->bLink = record.byStatus != STATUS_OFFLINE ? 1 : 0;
-            BoundedCopy(data->szPrinterName, record.szPrinterName);
-            BoundedCopy(data->szStatusText, record.szStatusText);
-            BoundedCopy(data->szPortName, record.szPortName);
-            data->nPortType = ReadStatusInt(data->szPrinterName, L"PortType");
+        // Rows 0 to i - 1 hold the batch's first printers. A later row of a printer that went,
+        // or of one placed above already (the old row of a printer that moved up), goes.
+        while (static_cast<int>(names.size()) > i && batchPosition(names[i]) < i) {
+            DeleteRow(list, i);
+            names.erase(names.begin() + i);
+            changed = true;
         }
-        list.InsertItem(i, record.szPrinterName);
-        if (record.szStatusText[0] == L'\0') {
-            LoadModuleString(IDS_STATUS_BUSY, record.szStatusText, STATUS_TEXT_CAPACITY);
+        const PrinterStatusRecord& record = records[i];
+        if (static_cast<int>(names.size()) > i && names[i] == record.szPrinterName) {
+            changed = UpdateRow(list, i, record) || changed;
+        } else {
+            InsertRow(list, i, record);
+            names.insert(names.begin() + i, record.szPrinterName);
+            changed = true;
         }
-        list.SetItemText(i, 1, record.szStatusText);
-        list.SetItemText(i, 2, record.szPortName);
-        list.SetItemData(i, reinterpret_cast<DWORD_PTR>(data));
         batchHoldsError = batchHoldsError || IsErrorClass(record.byStatus);
     }
-    return !batchHoldsError;
+    while (static_cast<int>(names.size()) > count) {
+        DeleteRow(list, count);
+        names.erase(names.begin() + count);
+        changed = true;
+    }
+    if (changed) {
+        RestorePlace(list, place, names);
+    }
+    return changed && !batchHoldsError;
 }
 
 bool CStatusMonitorDlg::OnUpdateTray(WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -28,6 +28,7 @@
 #include "framework/GdiHandles.h"
 #include "framework/Handles.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "monitor/PrinterListRefresh.h"
 #include "product/DialogClass.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -519,7 +520,7 @@ TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWi
 
 // --- List refresh ---------------------------------------------------------------------------
 
-TEST_F(MonitorWindowTest, BatchRebuildsTheListOnlyWhenSomethingChanged)
+TEST_F(MonitorWindowTest, BatchChangesOnlyTheRowsThatDiffer)
 {
     Open();
     WriteStatusValue(L"Net", L"PortType", L"2");
@@ -545,14 +546,23 @@ TEST_F(MonitorWindowTest, BatchRebuildsTheListOnlyWhenSomethingChanged)
     ASSERT_EQ(shell.images.size(), 1u);
     EXPECT_EQ(IconBits(shell.images[0]), ModuleIconBits(IDI_TRAY_NORMAL));
 
-    net->nPortType = 99;  // marks the row data: a rebuild would make new ones
+    PrinterRowData* filed = RowData(1);
+    filed->nPortType = 99;  // marks the row data: an update of the row would read it again
     SendBatch(batch);
-    EXPECT_EQ(RowData(0)->nPortType, 99) << "a matching batch leaves the rows";
+    EXPECT_EQ(RowData(1)->nPortType, 99) << "a matching batch leaves the rows";
     EXPECT_EQ(shell.images.size(), 1u) << "and the icon";
+
+    // The link follows the state even where the text stays.
+    SendBatch({batch[0], Record(L"Filed", L"FILE:", STATUS_NO_ERROR, CODE_READY, L"Offline")});
+    EXPECT_EQ(RowData(1), filed) << "the row is updated, not made again";
+    EXPECT_EQ(filed->bLink, 1);
+    EXPECT_EQ(filed->nPortType, 0) << "and its record read again";
 
     SendBatch({Record(L"Net", L"10.0.0.7", STATUS_CONDITION_1, 3, L"Service call 003")});
     ASSERT_EQ(dialog->m_list.GetItemCount(), 1);
+    EXPECT_EQ(RowData(0), net) << "the row of the printer that stays is kept";
     EXPECT_EQ(Cell(0, 1), L"Service call 003");
+    EXPECT_STREQ(net->szStatusText, L"Service call 003");
     EXPECT_EQ(shell.images.size(), 1u) << "a batch with a condition leaves the icon";
 }
 
@@ -569,6 +579,7 @@ TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEm
     ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
     SendBatch({jam, ready});
     EXPECT_EQ(Cell(0, 0), L"Jam") << "rows follow the cycle's order";
+    EXPECT_EQ(Cell(1, 0), L"Ready");
 
     SendBatch({});
     EXPECT_EQ(dialog->m_list.GetItemCount(), 0) << "no supported queue left: an empty list";
@@ -583,18 +594,87 @@ TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEm
     EXPECT_EQ(Cell(0, 0), L"Ready");
 }
 
-TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyAndRebuildsEveryTime)
+TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyWithoutWritingItAndMatchesAfterwards)
 {
     Open();
-    const std::vector<PrinterStatusRecord> batch = {
-        Record(L"Net", L"10.0.0.7", STATUS_NO_ERROR, CODE_READY)};
-    SendBatch(batch);
+    const PrinterStatusRecord batch[] = {Record(L"Net", L"10.0.0.7", STATUS_NO_ERROR, CODE_READY)};
+    EXPECT_TRUE(RefreshPrinterList(dialog->m_list, batch, 1));
     EXPECT_EQ(Cell(0, 1), ModuleString(IDS_STATUS_BUSY));
+    EXPECT_STREQ(batch[0].szStatusText, L"") << "the record keeps its own text";
     EXPECT_STREQ(RowData(0)->szStatusText, L"");
-    RowData(0)->nPortType = 99;  // marks the row data: a rebuild makes new ones
+    EXPECT_FALSE(RefreshPrinterList(dialog->m_list, batch, 1))
+        << "what is shown is compared: the same batch changes nothing";
+}
+
+// A keyboard user far down a long list: every kind of change leaves the focused printer
+// focused, the selected one selected and the top printer at the top.
+TEST_F(MonitorWindowTest, LongListKeepsFocusSelectionAndTopRowAcrossEveryChange)
+{
+    Open();
+    dialog->PostMessage(WM_SHOW_MONITOR);
+    PumpWindowMessages();
+    std::vector<PrinterStatusRecord> batch;
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring name = L"Queue " + std::to_wstring(100 + i);
+        batch.push_back(Record(name.c_str(), L"FILE:", STATUS_OFFLINE, 0, L"Offline"));
+    }
     SendBatch(batch);
-    EXPECT_EQ(RowData(0)->nPortType, 0) << "the raw empty text never matches the row";
-    EXPECT_EQ(shell.images.size(), 1u) << "the normal icon, already shown, is not handed over again";
+    CListCtrlLink& list = dialog->m_list;
+    ASSERT_EQ(list.GetItemCount(), 40);
+    list.ScrollRows(12);
+    ASSERT_EQ(list.GetTopIndex(), 12) << "the list is taller than its window";
+    list.SetItemState(20, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    const PrinterRowData* focusedData = RowData(20);
+
+    const auto focusedName = [&] { return Cell(list.GetFocusedRow(), 0); };
+    const auto selectedName = [&] {
+        return Cell(static_cast<int>(::SendMessageW(list.m_hWnd, LVM_GETNEXTITEM, -1, LVNI_SELECTED)), 0);
+    };
+    const auto topName = [&] { return Cell(list.GetTopIndex(), 0); };
+
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<PrinterStatusRecord>&)> apply;
+    };
+    const Change changes[] = {
+        {"the focused printer's state",
+         [](auto& b) { wcscpy(b[20].szStatusText, L"Ready"); b[20].byStatus = STATUS_NO_ERROR; }},
+        {"a printer above the top changes",
+         [](auto& b) { wcscpy(b[3].szStatusText, L"Paper jam"); b[3].byStatus = STATUS_CONDITION_4; }},
+        {"a printer comes first", [](auto& b) {
+             b.insert(b.begin(), Record(L"Queue 000", L"FILE:", STATUS_OFFLINE, 0, L"Offline"));
+         }},
+        {"a printer above the top goes", [](auto& b) { b.erase(b.begin() + 5); }},
+        {"a printer at the top goes, another comes last", [](auto& b) {
+             b.erase(b.begin() + 12);
+             b.push_back(Record(L"Queue 999", L"FILE:", STATUS_OFFLINE, 0, L"Offline"));
+         }},
+        {"a printer below moves first", [](auto& b) {
+             const PrinterStatusRecord moved = b[30];
+             b.erase(b.begin() + 30);
+             b.insert(b.begin(), moved);
+         }},
+    };
+    std::wstring focused = focusedName();
+    std::wstring top = topName();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(batch);
+        SendBatch(batch);
+        ASSERT_EQ(list.GetItemCount(), static_cast<int>(batch.size()));
+        for (size_t row = 0; row < batch.size(); ++row) {
+            ASSERT_EQ(Cell(static_cast<int>(row), 0), batch[row].szPrinterName) << row;
+            ASSERT_EQ(Cell(static_cast<int>(row), 1), batch[row].szStatusText) << row;
+        }
+        EXPECT_EQ(focusedName(), focused);
+        EXPECT_EQ(selectedName(), focused);
+        EXPECT_EQ(RowData(list.GetFocusedRow()), focusedData) << "the focused row is the same row";
+        if (std::string(change.what) == "a printer at the top goes, another comes last") {
+            // The printer that followed the one that went takes its place at the top.
+            top = batch[12].szPrinterName;
+        }
+        EXPECT_EQ(topName(), top);
+    }
 }
 
 // --- Menu commands --------------------------------------------------------------------------

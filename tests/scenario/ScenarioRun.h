@@ -36,6 +36,9 @@ private:
     std::vector<std::string> Settle();
     std::vector<std::string> SettleEnded();
     bool ExitAndRestart();
+    bool LongList();
+    // The list's focused, selected and top printers; false (and m_actionFailure) when unread.
+    bool ReadListPlace(std::wstring (&names)[3], int& top);
     void Log(const std::string& step);
     bool Fail(const std::vector<std::string>& failures);
     // The index of a model queue whose status window is open, drawn from the seed; -1 if none.
