@@ -122,6 +122,11 @@ int CListCtrl::GetTopIndex() const
     return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETTOPINDEX, 0, 0));
 }
 
+int CListCtrl::CountPerPage() const
+{
+    return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+}
+
 void CListCtrl::ScrollRows(int rows) const
 {
     // A report list scrolls by pixels that it rounds to rows: one row's height each.

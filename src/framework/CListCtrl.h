@@ -30,6 +30,8 @@ public:
     bool DeleteAllItems() const;
     // The first row shown at the top of the list.
     int GetTopIndex() const;
+    // How many rows the list shows whole.
+    int CountPerPage() const;
     // Scrolls the list by whole rows (negative: up).
     void ScrollRows(int rows) const;
     int HitTest(POINT point) const;

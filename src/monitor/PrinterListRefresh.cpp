@@ -10,6 +10,7 @@
 #include "monitor/CStatusMonitorDlg.h"
 #include "product/LanguageModule.h"
 #include "product/resource_ids.h"
+#include "query/PrinterState.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 bool IsErrorClass(BYTE status)
 {
     return status != STATUS_OFFLINE && status != STATUS_NO_ERROR;
+}
+
+// A warning (a paused queue, low toner) or an error (a device condition): what the user is
+// to be told of. A queue that cannot be asked (a file port) is not.
+bool NeedsLook(const PrinterStatusRecord& record)
+{
+    const PrinterState state = PrinterStateOf(record.byStatus, record.byValueCode);
+    return state == PrinterState::Error || state == PrinterState::Warning;
 }
 
 // What a row shows of a record.
@@ -54,6 +63,7 @@ void FillRowData(PrinterRowData& data, const PrinterStatusRecord& record, int li
     BoundedCopy(data.szPrinterName, record.szPrinterName);
     BoundedCopy(data.szStatusText, record.szStatusText);
     BoundedCopy(data.szPortName, record.szPortName);
+    data.bAttention = NeedsLook(record) ? 1 : 0;
     data.nPortType = ReadStatusInt(data.szPrinterName, L"PortType");
 }
 
@@ -88,7 +98,8 @@ bool UpdateRow(CListCtrlLink& list, int row, const PrinterStatusRecord& record)
     const ShownRow shown(record);
     auto* data = reinterpret_cast<PrinterRowData*>(list.GetItemData(row));
     const bool textChanged = Cell(list, row, 1) != shown.status || Cell(list, row, 2) != shown.port;
-    if (!textChanged && data != nullptr && data->bLink == shown.link) {
+    if (!textChanged && data != nullptr && data->bLink == shown.link &&
+        data->bAttention == (NeedsLook(record) ? 1 : 0)) {
         return false;
     }
     list.SetItemText(row, 1, shown.status);
@@ -97,6 +108,9 @@ bool UpdateRow(CListCtrlLink& list, int row, const PrinterStatusRecord& record)
         FillRowData(*data, record, shown.link);
     } else {
         AttachNewRowData(list, row, record, shown.link);
+    }
+    if (textChanged) {
+        list.AnnounceRowNameChange(row);
     }
     return true;
 }
@@ -149,6 +163,56 @@ void RestorePlace(const CListCtrlLink& list, const ListPlace& place,
 }
 
 }  // namespace
+
+void ComposeTrayTooltip(const PrinterStatusRecord* records, int count,
+                        wchar_t (&tooltip)[TRAY_TOOLTIP_CAPACITY])
+{
+    LoadModuleString(IDS_PRODUCT_TITLE, tooltip, TRAY_TOOLTIP_CAPACITY);
+    int problems = 0;
+    const PrinterStatusRecord* problem = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (NeedsLook(records[i])) {
+            problem = problem == nullptr ? &records[i] : problem;
+            ++problems;
+        }
+    }
+    if (problems == 0) {
+        return;
+    }
+    std::wstring wrong;
+    if (problems == 1) {
+        const ShownRow shown(*problem);
+        wrong = std::wstring(shown.name) + L": " + shown.status;
+    } else {
+        wchar_t format[STATUS_TEXT_CAPACITY];
+        wchar_t text[STATUS_TEXT_CAPACITY];
+        LoadModuleString(IDS_PRINTERS_NEED_ATTENTION, format, STATUS_TEXT_CAPACITY);
+        swprintf(text, STATUS_TEXT_CAPACITY, format, problems);
+        wrong = text;
+    }
+    // Under the title where both fit; what is wrong alone otherwise, cut with an ellipsis.
+    const std::wstring both = std::wstring(tooltip) + L"\n" + wrong;
+    constexpr size_t room = TRAY_TOOLTIP_CAPACITY - 1;
+    if (both.size() <= room) {
+        BoundedCopy(tooltip, both.c_str());
+    } else if (wrong.size() <= room) {
+        BoundedCopy(tooltip, wrong.c_str());
+    } else {
+        BoundedCopy(tooltip, (wrong.substr(0, room - 1) + L"\x2026").c_str());
+    }
+}
+
+int RowNeedingAttention(const CListCtrl& list)
+{
+    const int count = list.GetItemCount();
+    for (int row = 0; row < count; ++row) {
+        const auto* data = reinterpret_cast<const PrinterRowData*>(list.GetItemData(row));
+        if (data != nullptr && data->bAttention != 0) {
+            return row;
+        }
+    }
+    return -1;
+}
 
 void FreePrinterRows(CListCtrl& list)
 {
@@ -213,9 +277,13 @@ bool CStatusMonitorDlg::OnUpdateTray(WPARAM wParam, LPARAM lParam, LRESULT& resu
 {
     // The window owns the batch from the post on, whatever the list makes of it.
     PrinterStatusRecord* records = reinterpret_cast<PrinterStatusRecord*>(wParam);
-    if (RefreshPrinterList(m_list, records, static_cast<int>(lParam))) {
+    const int count = static_cast<int>(lParam);
+    if (RefreshPrinterList(m_list, records, count)) {
         m_tray.SetTrayIconImage(IDI_TRAY_NORMAL);
     }
+    wchar_t tooltip[TRAY_TOOLTIP_CAPACITY];
+    ComposeTrayTooltip(records, count < 0 ? 0 : count, tooltip);
+    m_tray.SetTooltip(tooltip);
     ReleaseRecords(records);
     result = 0;
     return true;

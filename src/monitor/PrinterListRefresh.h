@@ -15,5 +15,16 @@
 // icon again then.
 bool RefreshPrinterList(CListCtrlLink& list, const PrinterStatusRecord* records, int count);
 
+// The tray icon's tooltip for a cycle's batch: the product's title, and under it what is
+// wrong, for a screen reader and for a user who points at the icon: "printer: state" for the
+// one printer whose state is a warning or an error, string 1222 ("%d printers need
+// attention") for more; the title alone when all is well. At most the shell's 127 characters.
+constexpr int TRAY_TOOLTIP_CAPACITY = 128;
+void ComposeTrayTooltip(const PrinterStatusRecord* records, int count,
+                        wchar_t (&tooltip)[TRAY_TOOLTIP_CAPACITY]);
+
+// The row of the first printer whose state is a warning or an error, or -1.
+int RowNeedingAttention(const CListCtrl& list);
+
 // Frees every row's PrinterRowData and removes all rows.
 void FreePrinterRows(CListCtrl& list);

@@ -15,6 +15,7 @@
 #include "controls/PrinterRowData.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
+#include "fixtures/DialogTextFit.h"
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
@@ -48,11 +49,15 @@ public:
         if (message == NIM_MODIFY && (data->uFlags & NIF_ICON) != 0) {
             images.push_back(data->hIcon);
         }
+        if (message == NIM_MODIFY && (data->uFlags & NIF_TIP) != 0) {
+            tips.push_back(data->szTip);
+        }
         messages.push_back(message);
         return true;
     }
     std::vector<DWORD> messages;
     std::vector<HICON> images;  // the image of every NIM_MODIFY that set one
+    std::vector<std::wstring> tips;  // the tooltip of every NIM_MODIFY that set one
 };
 
 // The shell's real layout, with the animation switched on and recorded instead of drawn.
@@ -674,6 +679,69 @@ TEST_F(MonitorWindowTest, LongListKeepsFocusSelectionAndTopRowAcrossEveryChange)
             top = batch[12].szPrinterName;
         }
         EXPECT_EQ(topName(), top);
+    }
+}
+
+// The tooltip says what is wrong, in the module's words, within the shell's 127 characters,
+// and goes back to the product's name when all is well.
+TEST_F(MonitorWindowTest, TrayTooltipSaysWhichPrintersNeedAttention)
+{
+    Open();
+    const std::wstring title = ModuleString(IDS_PRODUCT_TITLE);
+    const std::wstring jam = ModuleString(IDS_STATUS_PAPER_JAM);
+    const std::wstring longName(200, L'P');
+    const struct {
+        const char* what;
+        std::vector<PrinterStatusRecord> batch;
+        std::wstring tip;
+    } kCases[] = {
+        {"one jammed printer",
+         {Record(L"Velmar A", L"USB001", STATUS_CONDITION_4, 5, jam.c_str()),
+          Record(L"Filed", L"FILE:", STATUS_OFFLINE, 0, L"Offline")},
+         title + L"\n" + L"Velmar A: " + jam},
+        {"a paused queue and a jam",
+         {Record(L"Velmar A", L"USB001", STATUS_CONDITION_4, 5, jam.c_str()),
+          Record(L"Velmar B", L"USB002", STATUS_NO_ERROR, CODE_PAUSED, L"Paused")},
+         title + L"\n" + L"2 printers need attention"},
+        {"a name too long for the tooltip",
+         {Record(longName.c_str(), L"USB001", STATUS_CONDITION_4, 5, jam.c_str())},
+         longName.substr(0, 126) + L"\x2026"},
+        {"all well again", {Record(L"Velmar A", L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready")},
+         title},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SendBatch(c.batch);
+        ASSERT_FALSE(shell.tips.empty());
+        EXPECT_EQ(shell.tips.back(), c.tip);
+        EXPECT_STREQ(dialog->m_tray.IconData().szTip, c.tip.c_str());
+    }
+    const size_t handedOver = shell.tips.size();
+    SendBatch(kCases[3].batch);
+    EXPECT_EQ(shell.tips.size(), handedOver) << "an unchanged tooltip is not handed over again";
+}
+
+// Every module says it, within the shell's room, with its own words for the count.
+TEST_F(MonitorWindowTest, TrayTooltipFitsInEveryLanguage)
+{
+    const wchar_t* const kModules[] = {
+        L"vq7100smzhcn.dll", L"vq7100smzhtw.dll", L"vq7100smenus.dll", L"vq7100smru.dll",
+        L"vq7100smar.dll",   L"vq7100smfr.dll",   L"vq7100smit.dll",   L"vq7100smesmx.dll",
+        L"vq7100smde.dll",   L"vq7100smtr.dll",   L"vq7100smpl.dll",   L"vq7100smhe.dll",
+    };
+    for (const wchar_t* fileName : kModules) {
+        LoadedLanguageModule language(DistFile(fileName));
+        SCOPED_TRACE(Narrow({fileName}));
+        const PrinterStatusRecord batch[] = {
+            Record(L"Velmar Q7100 Series PCL6 on the second floor", L"USB001", STATUS_CONDITION_4, 5),
+            Record(L"Velmar B", L"USB002", STATUS_NO_ERROR, CODE_PAUSED)};
+        wchar_t tooltip[TRAY_TOOLTIP_CAPACITY];
+        ComposeTrayTooltip(batch, 2, tooltip);
+        const std::wstring tip = tooltip;
+        EXPECT_LE(tip.size(), 127u);
+        EXPECT_EQ(tip.rfind(ModuleString(IDS_PRODUCT_TITLE), 0), 0u);
+        EXPECT_NE(tip.find(L"2"), std::wstring::npos) << "the count is in the text";
+        EXPECT_EQ(tip.find(L'%'), std::wstring::npos);
     }
 }
 
