@@ -13,6 +13,8 @@ struct AccessibleDescription {
     std::wstring name;       // empty leaves the name to the system's object
     std::wstring value;      // a gauge's "64 %"
     long state = 0;          // STATE_SYSTEM_... beyond what the system's object says
+    std::wstring description;    // tells apart parts of the same name; empty: the system's
+    std::wstring defaultAction;  // what DoAccessibleDefaultAction does; empty: nothing
 };
 
 class AccessibleContent {
@@ -24,6 +26,10 @@ public:
     virtual bool LocateAccessible(long, RECT*) const { return false; }
     // The part at a point of the screen (0: the control itself).
     virtual long AccessibleChildAt(POINT) const { return 0; }
-    // What a click on the part does (a list row's link, a button's command).
+    // Starts what a click on the part does (a list row's link, a button's command) and
+    // returns at once: the caller is another program waiting for the answer, and the action
+    // may run a modal loop.
     virtual bool DoAccessibleDefaultAction(long) { return false; }
+    // The part that has the keyboard focus while the control has it (0: the control itself).
+    virtual long AccessibleFocusedChild() const { return CHILDID_SELF; }
 };

@@ -185,6 +185,13 @@ HRESULT AccessibleObject::get_accValue(VARIANT child, BSTR* value)
 
 HRESULT AccessibleObject::get_accDescription(VARIANT child, BSTR* description)
 {
+    const long id = ChildOf(child);
+    if (id >= 0) {
+        const AccessibleDescription d = Content()->DescribeAccessible(id);
+        if (!d.description.empty()) {
+            return TextResult(d.description, description);
+        }
+    }
     return m_standard->get_accDescription(child, description);
 }
 
@@ -234,7 +241,18 @@ HRESULT AccessibleObject::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
 
 HRESULT AccessibleObject::get_accFocus(VARIANT* child)
 {
-    return m_standard->get_accFocus(child);
+    const AccessibleContent* content = Content();
+    if (content == nullptr || child == nullptr || content->AccessibleChildCount() == 0) {
+        return m_standard->get_accFocus(child);
+    }
+    // The same answer as the parts' focused state: a part only while the control has the
+    // keyboard focus (asked on the control's own thread, where the object runs).
+    VariantInit(child);
+    if (GetFocus() != m_hWnd) {
+        return S_FALSE;
+    }
+    *child = ChildVariant(content->AccessibleFocusedChild());
+    return S_OK;
 }
 
 HRESULT AccessibleObject::get_accSelection(VARIANT* children)
@@ -244,7 +262,16 @@ HRESULT AccessibleObject::get_accSelection(VARIANT* children)
 
 HRESULT AccessibleObject::get_accDefaultAction(VARIANT child, BSTR* action)
 {
-    return m_standard->get_accDefaultAction(child, action);
+    const long id = ChildOf(child);
+    if (id < 0) {
+        return m_standard->get_accDefaultAction(child, action);
+    }
+    const AccessibleDescription d = Content()->DescribeAccessible(id);
+    if (d.defaultAction.empty() && id == CHILDID_SELF) {
+        return m_standard->get_accDefaultAction(child, action);
+    }
+    // A part without an action has none to name.
+    return d.defaultAction.empty() ? DISP_E_MEMBERNOTFOUND : TextResult(d.defaultAction, action);
 }
 
 HRESULT AccessibleObject::accSelect(long flags, VARIANT child)

@@ -13,7 +13,8 @@
 // itself are the standard object's.
 //
 //   case WM_GETOBJECT: return AccessibleObject::Answer(m_hWnd, wParam, lParam);
-class AccessibleObject : public IAccessible {
+// Nothing derives from it: Release deletes it as this class.
+class AccessibleObject final : public IAccessible {
 public:
     // The answer to WM_GETOBJECT: this object for the window's client area, 0 (the system's
     // own object) for anything else.

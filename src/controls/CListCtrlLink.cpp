@@ -10,7 +10,9 @@
 #include "framework/GdiHandles.h"
 #include "framework/HighContrast.h"
 #include "framework/SelectObjectScope.h"
+#include "product/LanguageModule.h"
 #include "product/Messages.h"
+#include "product/resource_ids.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ const WndMessageEntry CListCtrlLink::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_SETFONT, CListCtrlLink, OnSetFont),
     ON_WND_MESSAGE(WM_SYSCOLORCHANGE, CListCtrlLink, OnSysColorChange),
     ON_WND_MESSAGE(WM_GETOBJECT, CListCtrlLink, OnGetObject),
+    ON_WND_MESSAGE(WM_SETFOCUS, CListCtrlLink, OnSetFocus),
+    ON_WND_MESSAGE(WM_KILLFOCUS, CListCtrlLink, OnKillFocus),
     ON_WND_MESSAGE(WM_MOUSEMOVE, CListCtrlLink, OnMouseMove),
     ON_WND_MESSAGE(WM_LBUTTONDOWN, CListCtrlLink, OnLButtonDown),
     ON_WND_NOTIFY(HDN_ITEMCLICKW, 0, CListCtrlLink, OnHeaderItemClick),
@@ -128,6 +132,35 @@ bool CListCtrlLink::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result)
     return result != 0;
 }
 
+bool CListCtrlLink::HasKeyboardFocus() const
+{
+    return GetFocus() == m_hWnd;
+}
+
+// The focused row shows its mark only while the list has the keyboard focus.
+bool CListCtrlLink::OnSetFocus(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = DefWindowProc(WM_SETFOCUS, wParam, lParam);
+    RedrawFocusedRow();
+    return true;
+}
+
+bool CListCtrlLink::OnKillFocus(WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = DefWindowProc(WM_KILLFOCUS, wParam, lParam);
+    RedrawFocusedRow();
+    return true;
+}
+
+void CListCtrlLink::RedrawFocusedRow() const
+{
+    RECT row = {};
+    const int focused = GetFocusedRow();
+    if (focused >= 0 && GetSubItemRect(focused, 0, LVIR_BOUNDS, &row)) {
+        InvalidateRect(m_hWnd, &row, FALSE);
+    }
+}
+
 long CListCtrlLink::AccessibleChildCount() const
 {
     return GetItemCount();
@@ -138,6 +171,9 @@ AccessibleDescription CListCtrlLink::DescribeAccessible(long child) const
     AccessibleDescription description;
     if (child == CHILDID_SELF) {
         description.role = ROLE_SYSTEM_LIST;
+        wchar_t name[kCellTextCapacity] = L"";
+        LoadModuleString(IDS_PRINTER_LIST_NAME, name, kCellTextCapacity);
+        description.name = name;
         return description;
     }
     const int row = static_cast<int>(child - 1);
@@ -152,12 +188,19 @@ AccessibleDescription CListCtrlLink::DescribeAccessible(long child) const
         }
     }
     description.state = STATE_SYSTEM_FOCUSABLE;
-    if ((GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0) {
+    if (HasKeyboardFocus() && (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0) {
         description.state |= STATE_SYSTEM_FOCUSED;
+    }
+    const int top = GetTopIndex();
+    if (row < top || row >= top + CountPerPage()) {
+        description.state |= STATE_SYSTEM_OFFSCREEN;
     }
     const auto* data = reinterpret_cast<const PrinterRowData*>(GetItemData(row));
     if (data != nullptr && data->bLink != 0) {
         description.state |= STATE_SYSTEM_LINKED;
+        wchar_t action[kCellTextCapacity] = L"";
+        LoadModuleString(IDS_OPEN_STATUS_WINDOW, action, kCellTextCapacity);
+        description.defaultAction = action;
     }
     return description;
 }
@@ -187,8 +230,26 @@ bool CListCtrlLink::DoAccessibleDefaultAction(long child)
     if (data == nullptr || data->bLink == 0) {
         return false;
     }
-    ActivateLink(static_cast<int>(child - 1));
+    // Posted rather than sent: the status window opens after the other program's call has
+    // returned.
+    ::PostMessageW(GetParent(), WM_OPEN_STATUS_DIALOG, static_cast<WPARAM>(child - 1), 0);
     return true;
+}
+
+long CListCtrlLink::AccessibleFocusedChild() const
+{
+    return GetFocusedRow() + 1;
+}
+
+void CListCtrlLink::AnnounceRowNameChange(int row) const
+{
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, row + 1);
+}
+
+void CListCtrlLink::FocusRow(int row) const
+{
+    SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    ::SendMessageW(m_hWnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
 bool CListCtrlLink::OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -256,7 +317,7 @@ void CListCtrlLink::DrawItem(DRAWITEMSTRUCT* item)
                     if (width < cell.right - cell.left) {
                         data->rcLink.right = cell.left + width;
                     }
-                    if (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) {
+                    if (HasKeyboardFocus() && (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED)) {
                         DrawFocusRect(dc, &data->rcLink);
                     }
                 }

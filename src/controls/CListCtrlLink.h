@@ -33,13 +33,22 @@ public:
     // again when the colours change.
     static COLORREF BackgroundColour();
 
-    // For screen readers: a list whose rows (children 1 to n) are named by their printer,
-    // state and port; a link row is linked, and its default action opens it.
+    // For screen readers: a list named "Printers" (string IDS_PRINTER_LIST_NAME) whose rows
+    // (children 1 to n, the system's own numbering) are named by their printer, state and
+    // port; a link row is linked, and its default action "Open status window" opens it. A
+    // row is focused only while the list has the keyboard focus, and offscreen while it is
+    // scrolled out of view.
     long AccessibleChildCount() const override;
     AccessibleDescription DescribeAccessible(long child) const override;
     bool LocateAccessible(long child, RECT* rect) const override;
     long AccessibleChildAt(POINT screen) const override;
     bool DoAccessibleDefaultAction(long child) override;
+    long AccessibleFocusedChild() const override;
+    // Tells screen readers that a row now reads otherwise (its state or port changed); the
+    // system's list raises the events of its own (rows that come and go, focus, selection).
+    void AnnounceRowNameChange(int row) const;
+    // Gives a row the focus and scrolls it into view.
+    void FocusRow(int row) const;
 
     static const WndMessageMap kMessageMap;
 
@@ -52,6 +61,10 @@ private:
     bool OnSetFont(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnSysColorChange(WPARAM, LPARAM, LRESULT&);
     bool OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnSetFocus(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool OnKillFocus(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void RedrawFocusedRow() const;
+    bool HasKeyboardFocus() const;
     bool OnMouseMove(WPARAM, LPARAM lParam, LRESULT&);
     bool OnLButtonDown(WPARAM, LPARAM lParam, LRESULT&);
     bool OnHeaderItemClick(WPARAM, LPARAM, LRESULT& result);

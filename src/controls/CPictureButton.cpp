@@ -1,6 +1,7 @@
 #include "controls/CPictureButton.h"
 
 #include <algorithm>
+#include <string>
 
 #include "controls/AccessibleObject.h"
 #include "controls/ScaledBitmap.h"
@@ -43,6 +44,20 @@ void DrawColourKeyed(HDC dc, HBITMAP bitmap, int width, int height)
     BitBlt(copy.Get(), 0, 0, width, height, maskDc.Get(), 0, 0, SRCAND);
     BitBlt(copy.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCINVERT);
     BitBlt(dc, 0, 0, width, height, copy.Get(), 0, 0, SRCCOPY);
+}
+
+// A button's text as it reads: the access key's mark left out ("&Hide" reads "Hide"; "&&"
+// is a plain "&").
+std::wstring ReadText(const wchar_t* text)
+{
+    std::wstring read;
+    for (; *text != L'\0'; ++text) {
+        if (*text == L'&' && text[1] != L'\0') {
+            ++text;
+        }
+        read += *text;
+    }
+    return read;
 }
 
 }  // namespace
@@ -89,13 +104,15 @@ AccessibleDescription CPictureButton::DescribeAccessible(long) const
     description.role = ROLE_SYSTEM_PUSHBUTTON;
     wchar_t text[128] = L"";
     GetWindowTextW(m_hWnd, text, 128);
-    description.name = text;
+    description.name = ReadText(text);
     return description;
 }
 
 bool CPictureButton::DoAccessibleDefaultAction(long)
 {
-    SendMessage(BM_CLICK);
+    // Posted: the command may open a modal dialog (About), which must not run inside the
+    // other program's call.
+    PostMessage(BM_CLICK);
     return true;
 }
 
@@ -242,7 +259,7 @@ void CPictureButton::DrawPlainFace(const DRAWITEMSTRUCT& item) const
     GetWindowTextW(m_hWnd, text, 128);
     SelectObjectScope font(item.hDC, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
     RECT needed = face;
-    DrawTextW(item.hDC, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(item.hDC, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
     const int room = ScaleForDpi(4, CDialog::DpiOf(m_hWnd));
     DrawFrameControl(item.hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH | pushed | inactive);
     if (m_plainGlyph != PlainGlyph::None &&
@@ -252,7 +269,7 @@ void CPictureButton::DrawPlainFace(const DRAWITEMSTRUCT& item) const
     }
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(m_bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    DrawTextW(item.hDC, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(item.hDC, text, -1, &face, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CPictureButton::DrawGlyph(HDC dc, RECT face) const

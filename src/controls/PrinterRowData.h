@@ -12,4 +12,6 @@ struct PrinterRowData {
     int bLink;       // 1 when the printer is not STATUS_OFFLINE: the first column is a link
     RECT rcLink;     // zero until the row is first drawn
     int nPortType;   // "PortType" of the printer's status-file section
+    int bAttention;  // 1 when the printer's state is a warning or an error: the row that a
+                     // keyboard user is put on when the window is shown
 };

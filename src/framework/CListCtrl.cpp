@@ -107,9 +107,34 @@ bool CListCtrl::SetItemState(int row, UINT state, UINT mask) const
                           reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
+bool CListCtrl::DeleteItem(int row) const
+{
+    return ::SendMessageW(m_hWnd, LVM_DELETEITEM, static_cast<WPARAM>(row), 0) != 0;
+}
+
 bool CListCtrl::DeleteAllItems() const
 {
     return ::SendMessageW(m_hWnd, LVM_DELETEALLITEMS, 0, 0) != 0;
+}
+
+int CListCtrl::GetTopIndex() const
+{
+    return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETTOPINDEX, 0, 0));
+}
+
+int CListCtrl::CountPerPage() const
+{
+    return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+}
+
+void CListCtrl::ScrollRows(int rows) const
+{
+    // A report list scrolls by pixels that it rounds to rows: one row's height each.
+    RECT row = {};
+    if (rows == 0 || !GetSubItemRect(0, 0, LVIR_BOUNDS, &row)) {
+        return;
+    }
+    ::SendMessageW(m_hWnd, LVM_SCROLL, 0, static_cast<LPARAM>(rows * (row.bottom - row.top)));
 }
 
 int CListCtrl::HitTest(POINT point) const

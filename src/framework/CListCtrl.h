@@ -26,7 +26,14 @@ public:
     UINT GetItemState(int row, UINT mask) const;
     // Row -1 sets the state of every row.
     bool SetItemState(int row, UINT state, UINT mask) const;
+    bool DeleteItem(int row) const;
     bool DeleteAllItems() const;
+    // The first row shown at the top of the list.
+    int GetTopIndex() const;
+    // How many rows the list shows whole.
+    int CountPerPage() const;
+    // Scrolls the list by whole rows (negative: up).
+    void ScrollRows(int rows) const;
     int HitTest(POINT point) const;
     bool GetSubItemRect(int row, int column, int area, RECT* rect) const;
     HWND GetHeaderCtrl() const;

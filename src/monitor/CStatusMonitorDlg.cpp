@@ -345,9 +345,23 @@ void CStatusMonitorDlg::ShowMonitor()
         ShowFromNotificationArea(m_hWnd, m_platform.notificationArea);
     }
     SetFocus();
+    FocusListRow();
     // The flag says what is on the screen: a show that did not make the window visible is
     // done in full again by the next one.
     m_nShown = IsWindowVisible(m_hWnd) ? 1 : 0;
+}
+
+void CStatusMonitorDlg::FocusListRow()
+{
+    // A keyboard or screen-reader user starts on a row, in view: the printer that needs
+    // attention, else the row the user was on, else the first.
+    if (m_list.GetItemCount() == 0) {
+        return;
+    }
+    int row = RowNeedingAttention(m_list);
+    row = row >= 0 ? row : m_list.GetFocusedRow();
+    m_list.FocusRow(row >= 0 ? row : 0);
+    SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_list.m_hWnd), TRUE);
 }
 
 void CStatusMonitorDlg::GiveFirstShowItsSize()

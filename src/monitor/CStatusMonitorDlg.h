@@ -148,6 +148,7 @@ private:
     void ShowWhenDialogsHaveEnded();
     void FreeRows();
     void GiveFirstShowItsSize();
+    void FocusListRow();
 
     // Status results (StatusNotificationHandling.cpp)
     bool OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -138,3 +138,7 @@
 #define IDS_SD_JOB_THIS_COMPUTER 1205
 #define IDS_SD_JOB_OTHER_COMPUTER 1206
 #define IDS_SD_READING 1207
+// What screen readers hear of the printer list and the tray icon's tooltip ("%d" the count).
+#define IDS_PRINTER_LIST_NAME 1220
+#define IDS_OPEN_STATUS_WINDOW 1221
+#define IDS_PRINTERS_NEED_ATTENTION 1222

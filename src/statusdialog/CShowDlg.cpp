@@ -1,6 +1,7 @@
 #include "statusdialog/CShowDlg.h"
 
 #include <cwchar>
+#include <string>
 
 #include "controls/ScaledBitmap.h"
 #include "framework/BoundedCopy.h"
@@ -25,6 +26,8 @@ constexpr UINT REFRESH_PERIOD_MS = 1000;
 constexpr int TEXT_CAPACITY = 320;
 // Rows that are shown only while the printer warns about its paper tray.
 const int kTrayRow[] = {IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE};
+// Handled once the window is on the screen: a screen reader is told of it then.
+constexpr UINT WM_ANNOUNCE_OPENING = WM_APP + 1;
 
 UINT StatePicture(PrinterState state)
 {
@@ -84,6 +87,7 @@ void DrawKeyedBitmap(HDC dc, HBITMAP bitmap, const RECT& dest, int shownWidth)
 const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_STATUS_DIALOG_CLOSE, CShowDlg, OnStatusDialogClose),
     ON_WND_MESSAGE(WM_STATUS_DIALOG_UPDATE, CShowDlg, OnStatusDialogUpdate),
+    ON_WND_MESSAGE(WM_ANNOUNCE_OPENING, CShowDlg, OnAnnounceOpening),
     ON_WND_MESSAGE(WM_TIMER, CShowDlg, OnTimer),
     ON_WND_COMMAND(IDC_SD_DONT_SHOW_AGAIN, CShowDlg, OnDontShowAgain),
     ON_WND_COMMAND(IDC_SD_CLOSE, CShowDlg, OnClose),
@@ -112,6 +116,7 @@ void CShowDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_SD_CLOSE_2, m_closeButtonTop);
     DDX_Control(dx, IDC_SD_STATE_PICTURE, m_statePicture);
     DDX_Control(dx, IDC_SD_TONER_GAUGE, m_tonerGauge);
+    DDX_Control(dx, IDC_SD_STATUS_TEXT, m_statusText);
 }
 
 BOOL CShowDlg::OnInitDialog()
@@ -138,7 +143,13 @@ BOOL CShowDlg::OnInitDialog()
     m_statePicture.SetDescriber([this] { return DescribeStatePicture(); });
     m_tonerGauge.SetDescriber([this] { return DescribeTonerGauge(); });
     ShowReading();
+    m_statusText.SetDescriber([this] { return DescribeStatusText(); });
     Refresh();
+    int runMode = 1;
+    m_bOpenedForProblem = m_bModelShown &&
+                          TryReadStatusInt(m_szPrinterName, L"RunMode", runMode) && runMode == 0 &&
+                          (m_model.state == PrinterState::Error || m_model.state == PrinterState::Warning);
+    PostMessage(WM_ANNOUNCE_OPENING);
     SetTimer(m_hWnd, REFRESH_TIMER, REFRESH_PERIOD_MS, nullptr);
     // The monitor raises its exit signal before it looks for status windows to close. This
     // window exists now, so an exit that begins after this look finds it; one that began
@@ -225,12 +236,40 @@ void CShowDlg::Refresh()
         IsDlgButtonChecked(m_hWnd, IDC_SD_DONT_SHOW_AGAIN) == box) {
         return;
     }
+    const StatusDialogModel before = m_model;
+    const bool shownBefore = m_bModelShown;
     m_model = model;
     m_bModelShown = true;
     CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN, box);
     ShowTexts();
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
+    if (shownBefore) {
+        AnnounceChanges(before);
+    }
+}
+
+void CShowDlg::AnnounceChanges(const StatusDialogModel& before) const
+{
+    // The pictures the window draws itself; its texts are the system's, which tells of their
+    // changes itself.
+    if (wcscmp(before.szStatusText, m_model.szStatusText) != 0 || before.state != m_model.state) {
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_statePicture.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    }
+    if (before.tonerLook != m_model.tonerLook || before.tonerPercent != m_model.tonerPercent) {
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_tonerGauge.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    }
+}
+
+bool CShowDlg::OnAnnounceOpening(WPARAM, LPARAM, LRESULT& result)
+{
+    // A window the monitor opened for a problem is read out at once, wherever the keyboard
+    // is: the alert names the printer and its state.
+    if (m_bOpenedForProblem) {
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, m_statusText.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    }
+    result = 0;
+    return true;
 }
 
 void CShowDlg::ShowReading()
@@ -351,6 +390,17 @@ AccessibleDescription CShowDlg::DescribeStatePicture() const
         wchar_t text[TEXT_CAPACITY] = L"";
         AppendModuleString(text, IDS_SD_READING);
         description.name = text;
+    }
+    return description;
+}
+
+AccessibleDescription CShowDlg::DescribeStatusText() const
+{
+    // Otherwise the system's static text, named by what it shows.
+    AccessibleDescription description;
+    if (m_bOpenedForProblem) {
+        description.role = ROLE_SYSTEM_ALERT;
+        description.name = std::wstring(m_szPrinterName) + L": " + m_model.szStatusText;
     }
     return description;
 }

@@ -55,10 +55,14 @@ private:
     // What a screen reader hears of the two pictures the window draws.
     AccessibleDescription DescribeStatePicture() const;
     AccessibleDescription DescribeTonerGauge() const;
+    AccessibleDescription DescribeStatusText() const;
+    // Tells screen readers what changed between the model shown and the one read.
+    void AnnounceChanges(const StatusDialogModel& before) const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
+    bool OnAnnounceOpening(WPARAM, LPARAM, LRESULT&);
     bool OnTimer(WPARAM wParam, LPARAM, LRESULT&);
     bool OnDontShowAgain(WPARAM, LPARAM, LRESULT&);
     bool OnClose(WPARAM, LPARAM, LRESULT&);
@@ -80,6 +84,10 @@ private:
     CPictureButton m_closeButtonTop;
     CDescribedControl m_statePicture;
     CDescribedControl m_tonerGauge;
+    CDescribedControl m_statusText;
+    // The monitor opened the window by itself ("RunMode" 0) for a printer that warns or has
+    // an error: the state text is an alert, announced as the window opens.
+    bool m_bOpenedForProblem = false;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.

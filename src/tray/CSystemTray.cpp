@@ -1,5 +1,7 @@
 #include "tray/CSystemTray.h"
 
+#include <cwchar>
+
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
 #include "framework/Dpi.h"
@@ -104,6 +106,22 @@ int CSystemTray::SetTrayIconImage(UINT iconResourceId)
         m_uShownImageId = iconResourceId;
     }
     return result;
+}
+
+int CSystemTray::SetTooltip(const wchar_t* tooltip)
+{
+    wchar_t tip[ARRAYSIZE(m_tnd.szTip)];
+    BoundedCopy(tip, tooltip);
+    if (wcscmp(tip, m_tnd.szTip) == 0) {
+        return 1;
+    }
+    // Kept also while the shell cannot take it: every later add gives it the current one.
+    BoundedCopy(m_tnd.szTip, tip);
+    if (!m_bEnabled || m_bRemoved) {
+        return 0;
+    }
+    m_tnd.uFlags = NIF_TIP;
+    return m_shell.NotifyIcon(NIM_MODIFY, &m_tnd) ? 1 : 0;
 }
 
 int CSystemTray::RemoveTrayIcon()

@@ -18,6 +18,7 @@ extern const UINT g_uTaskbarCreated;
 //   CSystemTray m_tray;                                         // member of the monitor window
 //   m_tray.CreateTrayIcon(WM_TRAY_CALLBACK, tip, icon, IDR_TRAY_MENU);  // 0: no notification area
 //   m_tray.SetTrayIconImage(IDI_TRAY_ERROR);                    // icon resource of the module
+//   m_tray.SetTooltip(L"Printer Status Monitor\nVelmar A: Paper jam");
 //   m_tray.RemoveTrayIcon();                                    // also done by the destructor
 //
 // CreateTrayIcon puts the icon into the notification area at once, and again after every
@@ -38,6 +39,9 @@ public:
 
     int CreateTrayIcon(UINT callbackMessage, const wchar_t* tooltip, HICON icon, UINT id);
     int SetTrayIconImage(UINT iconResourceId);
+    // Shows another tooltip (cut to the shell's 127 characters); a tooltip that the icon
+    // already has is not handed over again. 1 when the shell has it.
+    int SetTooltip(const wchar_t* tooltip);
     int RemoveTrayIcon();
 
     virtual LRESULT OnTrayIconMessage(WPARAM iconId, LPARAM mouseMessage);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CStatusMonitorApp.h"
@@ -21,6 +23,7 @@
 #include "fixtures/HighContrastCheck.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/TempStatusFile.h"
+#include "fixtures/WinEventRecorder.h"
 #include "fixtures/WindowPump.h"
 #include "framework/BoundedCopy.h"
 #include "framework/CWinApp.h"
@@ -90,21 +93,25 @@ class MonitorAccessibilityTest : public ::testing::Test {
 protected:
     ~MonitorAccessibilityTest() override { CWinApp::SetMainWindow(nullptr); }
 
-    std::unique_ptr<CStatusMonitorDlg> OpenShown()
+    std::unique_ptr<CStatusMonitorDlg> OpenShown(
+        const std::vector<PrinterStatusRecord>& records = EveryStatusText())
     {
         RegisterDialogClass(CStatusMonitorApp::kWindowClass);
         auto monitor = std::make_unique<CStatusMonitorDlg>(platform, L"-GS1941", L"PC1");
         if (!monitor->Create()) {
             return nullptr;
         }
-        const std::vector<PrinterStatusRecord> records = EveryStatusText();
-        PrinterStatusRecord* batch = CreateRecords(records.size());
-        std::copy(records.begin(), records.end(), batch);
-        monitor->SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
-                             static_cast<LPARAM>(records.size()));
+        SendBatch(*monitor, records);
         monitor->PostMessage(WM_SHOW_MONITOR);
         PumpUntil([&] { return IsWindowVisible(monitor->m_hWnd) != FALSE; }, 30000);
         return monitor;
+    }
+    static void SendBatch(CStatusMonitorDlg& monitor, const std::vector<PrinterStatusRecord>& records)
+    {
+        PrinterStatusRecord* batch = CreateRecords(records.size());
+        std::copy(records.begin(), records.end(), batch);
+        monitor.SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
+                            static_cast<LPARAM>(records.size()));
     }
 
     // Status texts and ports wider than their column, at the list's font.
@@ -255,6 +262,14 @@ TEST_F(MonitorAccessibilityTest, ScreenReadersHearEveryRowAndButton)
     const std::vector<AccessibleNode> list = ReadAccessible(monitor->m_list.m_hWnd);
     ASSERT_EQ(list.size(), std::size(kStatusTexts) + 1);
     EXPECT_EQ(list[0].role, ROLE_SYSTEM_LIST);
+    wchar_t listName[64];
+    LoadModuleString(IDS_PRINTER_LIST_NAME, listName, 64);
+    EXPECT_EQ(list[0].name, listName);
+    wchar_t openAction[64];
+    LoadModuleString(IDS_OPEN_STATUS_WINDOW, openAction, 64);
+    const int top = monitor->m_list.GetTopIndex();
+    const int shown = monitor->m_list.CountPerPage();
+    ASSERT_LT(shown, static_cast<int>(std::size(kStatusTexts))) << "rows out of view to check";
     for (size_t row = 0; row < std::size(kStatusTexts); ++row) {
         const AccessibleNode& item = list[row + 1];
         wchar_t status[STATUS_TEXT_CAPACITY];
@@ -263,18 +278,133 @@ TEST_F(MonitorAccessibilityTest, ScreenReadersHearEveryRowAndButton)
         EXPECT_EQ(item.name, L"Printer " + std::to_wstring(kStatusTexts[row]) + L", " + status +
                                  L", 192.168.100.200");
         EXPECT_NE(item.state & STATE_SYSTEM_LINKED, 0) << "a printer that answers is a link";
+        EXPECT_EQ(item.defaultAction, openAction);
+        const bool inView = static_cast<int>(row) >= top && static_cast<int>(row) < top + shown;
+        EXPECT_EQ((item.state & STATE_SYSTEM_OFFSCREEN) != 0, !inView) << "row " << row;
     }
     const struct {
         int control;
         const wchar_t* name;
     } kButtons[] = {{IDC_ABOUT_BUTTON, L"About"}, {IDC_HIDE_BUTTON, L"Hide"},
-                    {IDC_HIDE_BUTTON_2, L"Hide"}};
+                    {IDC_HIDE_BUTTON_2, L"Hide window"}};
     for (const auto& button : kButtons) {
         const std::vector<AccessibleNode> read = ReadAccessible(monitor->GetDlgItem(button.control));
         ASSERT_FALSE(read.empty()) << button.control;
         EXPECT_EQ(read[0].role, ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ(read[0].name, button.name);
     }
+    monitor->DestroyWindow();
+}
+
+TEST_F(MonitorAccessibilityTest, RowsThatOpenNoWindowHaveNoDefaultAction)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::vector<PrinterStatusRecord> records = EveryStatusText();
+    records[1].byStatus = STATUS_OFFLINE;
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown(records);
+    ASSERT_NE(monitor, nullptr);
+    const std::vector<AccessibleNode> list = ReadAccessible(monitor->m_list.m_hWnd);
+    ASSERT_GT(list.size(), 2u);
+    EXPECT_EQ(list[2].state & STATE_SYSTEM_LINKED, 0);
+    EXPECT_EQ(list[2].defaultAction, L"");
+    EXPECT_EQ(TimeAccessibleDefaultAction(monitor->m_list.m_hWnd, 2), INFINITE)
+        << "nothing to activate";
+    monitor->DestroyWindow();
+}
+
+// Shown, the window puts the keyboard on a row in view: the printer that needs attention. The
+// row shows its focus and reports it only while the list has the keyboard focus, and the
+// list's focus answer agrees.
+TEST_F(MonitorAccessibilityTest, ShowingPutsTheKeyboardOnTheRowThatNeedsAttention)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::vector<PrinterStatusRecord> records = EveryStatusText();
+    const int jammed = static_cast<int>(records.size()) - 2;
+    records[static_cast<size_t>(jammed)].byStatus = STATUS_CONDITION_4;
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown(records);
+    ASSERT_NE(monitor, nullptr);
+    CListCtrlLink& list = monitor->m_list;
+    EXPECT_EQ(GetFocus(), list.m_hWnd);
+    EXPECT_EQ(list.GetFocusedRow(), jammed);
+    EXPECT_GE(jammed, list.GetTopIndex());
+    EXPECT_LT(jammed, list.GetTopIndex() + list.CountPerPage()) << "the row is in view";
+    EXPECT_NE(ReadAccessible(list.m_hWnd)[jammed + 1].state & STATE_SYSTEM_FOCUSED, 0);
+    EXPECT_EQ(ReadAccessibleFocus(list.m_hWnd), jammed + 1);
+
+    SetFocus(monitor->GetDlgItem(IDC_HIDE_BUTTON));
+    PumpWindowMessages();
+    EXPECT_EQ(ReadAccessible(list.m_hWnd)[jammed + 1].state & STATE_SYSTEM_FOCUSED, 0)
+        << "the list no longer has the keyboard focus";
+    EXPECT_EQ(ReadAccessibleFocus(list.m_hWnd), -1);
+
+    // Without a printer that needs attention: the row the user was on.
+    SendBatch(*monitor, EveryStatusText());
+    monitor->PostMessage(WM_HIDE_MONITOR);
+    PumpWindowMessages();
+    monitor->PostMessage(WM_SHOW_MONITOR);
+    PumpUntil([&] { return GetFocus() == list.m_hWnd; }, 30000);
+    EXPECT_EQ(list.GetFocusedRow(), jammed);
+    monitor->DestroyWindow();
+}
+
+// A screen reader's "activate" returns at once, although the About button's command runs
+// About's modal loop.
+TEST_F(MonitorAccessibilityTest, DefaultActionReturnsBeforeTheDialogItOpensEnds)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown();
+    ASSERT_NE(monitor, nullptr);
+    HWND about = monitor->GetDlgItem(IDC_ABOUT_BUTTON);
+    // About, once open (its modal loop runs the timer), is closed after 3 s; the call must
+    // not wait for that.
+    static bool aboutClosed;
+    aboutClosed = false;
+    SetTimer(monitor->m_hWnd, 77, 3000, [](HWND hWnd, UINT, UINT_PTR id, DWORD) {
+        HWND dialog = FindWindowW(nullptr, L"About");
+        if (dialog != nullptr) {
+            KillTimer(hWnd, id);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            aboutClosed = true;
+        }
+    });
+    std::atomic<DWORD> took{INFINITE};
+    std::thread reader([&] {
+        took = TimeAccessibleDefaultAction(about, CHILDID_SELF);
+        CoUninitialize();
+    });
+    PumpUntil([&] { return took != INFINITE && aboutClosed && monitor->m_pAboutDlg == nullptr; },
+              30000, 50);
+    reader.join();
+    KillTimer(monitor->m_hWnd, 77);
+    EXPECT_LT(took, 1000u);
+    EXPECT_TRUE(aboutClosed) << "the press was carried out: About opened";
+    monitor->DestroyWindow();
+}
+
+// The row of a printer whose state changes tells a screen reader, with the system's child id
+// of that row; an unchanged cycle tells nothing.
+TEST_F(MonitorAccessibilityTest, RowWhoseStateChangesAnnouncesItsNewName)
+{
+    LoadedLanguageModule module(DistFile(L"vq7100smenus.dll"));
+    std::vector<PrinterStatusRecord> records = EveryStatusText();
+    std::unique_ptr<CStatusMonitorDlg> monitor = OpenShown(records);
+    ASSERT_NE(monitor, nullptr);
+    WinEventRecorder events(GetCurrentProcessId(), EVENT_OBJECT_NAMECHANGE,
+                            EVENT_OBJECT_NAMECHANGE);
+    ASSERT_TRUE(events.Hooked());
+    SendBatch(*monitor, records);
+    PumpUntil([] { return false; }, 300, 50);
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_NAMECHANGE, monitor->m_list.m_hWnd).empty());
+
+    LoadModuleString(IDS_STATUS_PAPER_JAM, records[3].szStatusText, STATUS_TEXT_CAPACITY);
+    records[3].byStatus = STATUS_CONDITION_4;
+    SendBatch(*monitor, records);
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, monitor->m_list.m_hWnd, OBJID_CLIENT, 4,
+                               5000));
+    EXPECT_EQ(events.Of(EVENT_OBJECT_NAMECHANGE, monitor->m_list.m_hWnd).size(), 1u);
+    wchar_t jam[64];
+    LoadModuleString(IDS_STATUS_PAPER_JAM, jam, 64);
+    EXPECT_NE(ReadAccessible(monitor->m_list.m_hWnd)[4].name.find(jam), std::wstring::npos);
     monitor->DestroyWindow();
 }
 

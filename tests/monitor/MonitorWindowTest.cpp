@@ -15,6 +15,7 @@
 #include "controls/PrinterRowData.h"
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
+#include "fixtures/DialogTextFit.h"
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/PollUntil.h"
@@ -28,6 +29,7 @@
 #include "framework/GdiHandles.h"
 #include "framework/Handles.h"
 #include "monitor/CStatusMonitorDlg.h"
+#include "monitor/PrinterListRefresh.h"
 #include "product/DialogClass.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -47,11 +49,15 @@ public:
         if (message == NIM_MODIFY && (data->uFlags & NIF_ICON) != 0) {
             images.push_back(data->hIcon);
         }
+        if (message == NIM_MODIFY && (data->uFlags & NIF_TIP) != 0) {
+            tips.push_back(data->szTip);
+        }
         messages.push_back(message);
         return true;
     }
     std::vector<DWORD> messages;
     std::vector<HICON> images;  // the image of every NIM_MODIFY that set one
+    std::vector<std::wstring> tips;  // the tooltip of every NIM_MODIFY that set one
 };
 
 // The shell's real layout, with the animation switched on and recorded instead of drawn.
@@ -548,7 +554,7 @@ TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWi
 
 // --- List refresh ---------------------------------------------------------------------------
 
-TEST_F(MonitorWindowTest, BatchRebuildsTheListOnlyWhenSomethingChanged)
+TEST_F(MonitorWindowTest, BatchChangesOnlyTheRowsThatDiffer)
 {
     Open();
     WriteStatusValue(L"Net", L"PortType", L"2");
@@ -574,14 +580,23 @@ TEST_F(MonitorWindowTest, BatchRebuildsTheListOnlyWhenSomethingChanged)
     ASSERT_EQ(shell.images.size(), 1u);
     EXPECT_EQ(IconBits(shell.images[0]), ModuleIconBits(IDI_TRAY_NORMAL));
 
-    net->nPortType = 99;  // marks the row data: a rebuild would make new ones
+    PrinterRowData* filed = RowData(1);
+    filed->nPortType = 99;  // marks the row data: an update of the row would read it again
     SendBatch(batch);
-    EXPECT_EQ(RowData(0)->nPortType, 99) << "a matching batch leaves the rows";
+    EXPECT_EQ(RowData(1)->nPortType, 99) << "a matching batch leaves the rows";
     EXPECT_EQ(shell.images.size(), 1u) << "and the icon";
+
+    // The link follows the state even where the text stays.
+    SendBatch({batch[0], Record(L"Filed", L"FILE:", STATUS_NO_ERROR, CODE_READY, L"Offline")});
+    EXPECT_EQ(RowData(1), filed) << "the row is updated, not made again";
+    EXPECT_EQ(filed->bLink, 1);
+    EXPECT_EQ(filed->nPortType, 0) << "and its record read again";
 
     SendBatch({Record(L"Net", L"10.0.0.7", STATUS_CONDITION_1, 3, L"Service call 003")});
     ASSERT_EQ(dialog->m_list.GetItemCount(), 1);
+    EXPECT_EQ(RowData(0), net) << "the row of the printer that stays is kept";
     EXPECT_EQ(Cell(0, 1), L"Service call 003");
+    EXPECT_STREQ(net->szStatusText, L"Service call 003");
     EXPECT_EQ(shell.images.size(), 1u) << "a batch with a condition leaves the icon";
 }
 
@@ -598,6 +613,7 @@ TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEm
     ASSERT_EQ(dialog->m_list.GetItemCount(), 2);
     SendBatch({jam, ready});
     EXPECT_EQ(Cell(0, 0), L"Jam") << "rows follow the cycle's order";
+    EXPECT_EQ(Cell(1, 0), L"Ready");
 
     SendBatch({});
     EXPECT_EQ(dialog->m_list.GetItemCount(), 0) << "no supported queue left: an empty list";
@@ -612,18 +628,150 @@ TEST_F(MonitorWindowTest, ListHoldsExactlyTheLastCyclesPrintersAndAnEmptyCycleEm
     EXPECT_EQ(Cell(0, 0), L"Ready");
 }
 
-TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyAndRebuildsEveryTime)
+TEST_F(MonitorWindowTest, EmptyStatusTextShowsBusyWithoutWritingItAndMatchesAfterwards)
 {
     Open();
-    const std::vector<PrinterStatusRecord> batch = {
-        Record(L"Net", L"10.0.0.7", STATUS_NO_ERROR, CODE_READY)};
-    SendBatch(batch);
+    const PrinterStatusRecord batch[] = {Record(L"Net", L"10.0.0.7", STATUS_NO_ERROR, CODE_READY)};
+    EXPECT_TRUE(RefreshPrinterList(dialog->m_list, batch, 1));
     EXPECT_EQ(Cell(0, 1), ModuleString(IDS_STATUS_BUSY));
+    EXPECT_STREQ(batch[0].szStatusText, L"") << "the record keeps its own text";
     EXPECT_STREQ(RowData(0)->szStatusText, L"");
-    RowData(0)->nPortType = 99;  // marks the row data: a rebuild makes new ones
+    EXPECT_FALSE(RefreshPrinterList(dialog->m_list, batch, 1))
+        << "what is shown is compared: the same batch changes nothing";
+}
+
+// A keyboard user far down a long list: every kind of change leaves the focused printer
+// focused, the selected one selected and the top printer at the top.
+TEST_F(MonitorWindowTest, LongListKeepsFocusSelectionAndTopRowAcrossEveryChange)
+{
+    Open();
+    dialog->PostMessage(WM_SHOW_MONITOR);
+    PumpWindowMessages();
+    std::vector<PrinterStatusRecord> batch;
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring name = L"Queue " + std::to_wstring(100 + i);
+        batch.push_back(Record(name.c_str(), L"FILE:", STATUS_OFFLINE, 0, L"Offline"));
+    }
     SendBatch(batch);
-    EXPECT_EQ(RowData(0)->nPortType, 0) << "the raw empty text never matches the row";
-    EXPECT_EQ(shell.images.size(), 1u) << "the normal icon, already shown, is not handed over again";
+    CListCtrlLink& list = dialog->m_list;
+    ASSERT_EQ(list.GetItemCount(), 40);
+    list.ScrollRows(12);
+    ASSERT_EQ(list.GetTopIndex(), 12) << "the list is taller than its window";
+    list.SetItemState(20, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    const PrinterRowData* focusedData = RowData(20);
+
+    const auto focusedName = [&] { return Cell(list.GetFocusedRow(), 0); };
+    const auto selectedName = [&] {
+        return Cell(static_cast<int>(::SendMessageW(list.m_hWnd, LVM_GETNEXTITEM, -1, LVNI_SELECTED)), 0);
+    };
+    const auto topName = [&] { return Cell(list.GetTopIndex(), 0); };
+
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<PrinterStatusRecord>&)> apply;
+    };
+    const Change changes[] = {
+        {"the focused printer's state",
+         [](auto& b) { wcscpy(b[20].szStatusText, L"Ready"); b[20].byStatus = STATUS_NO_ERROR; }},
+        {"a printer above the top changes",
+         [](auto& b) { wcscpy(b[3].szStatusText, L"Paper jam"); b[3].byStatus = STATUS_CONDITION_4; }},
+        {"a printer comes first", [](auto& b) {
+             b.insert(b.begin(), Record(L"Queue 000", L"FILE:", STATUS_OFFLINE, 0, L"Offline"));
+         }},
+        {"a printer above the top goes", [](auto& b) { b.erase(b.begin() + 5); }},
+        {"a printer at the top goes, another comes last", [](auto& b) {
+             b.erase(b.begin() + 12);
+             b.push_back(Record(L"Queue 999", L"FILE:", STATUS_OFFLINE, 0, L"Offline"));
+         }},
+        {"a printer below moves first", [](auto& b) {
+             const PrinterStatusRecord moved = b[30];
+             b.erase(b.begin() + 30);
+             b.insert(b.begin(), moved);
+         }},
+    };
+    std::wstring focused = focusedName();
+    std::wstring top = topName();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(batch);
+        SendBatch(batch);
+        ASSERT_EQ(list.GetItemCount(), static_cast<int>(batch.size()));
+        for (size_t row = 0; row < batch.size(); ++row) {
+            ASSERT_EQ(Cell(static_cast<int>(row), 0), batch[row].szPrinterName) << row;
+            ASSERT_EQ(Cell(static_cast<int>(row), 1), batch[row].szStatusText) << row;
+        }
+        EXPECT_EQ(focusedName(), focused);
+        EXPECT_EQ(selectedName(), focused);
+        EXPECT_EQ(RowData(list.GetFocusedRow()), focusedData) << "the focused row is the same row";
+        if (std::string(change.what) == "a printer at the top goes, another comes last") {
+            // The printer that followed the one that went takes its place at the top.
+            top = batch[12].szPrinterName;
+        }
+        EXPECT_EQ(topName(), top);
+    }
+}
+
+// The tooltip says what is wrong, in the module's words, within the shell's 127 characters,
+// and goes back to the product's name when all is well.
+TEST_F(MonitorWindowTest, TrayTooltipSaysWhichPrintersNeedAttention)
+{
+    Open();
+    const std::wstring title = ModuleString(IDS_PRODUCT_TITLE);
+    const std::wstring jam = ModuleString(IDS_STATUS_PAPER_JAM);
+    const std::wstring longName(200, L'P');
+    const struct {
+        const char* what;
+        std::vector<PrinterStatusRecord> batch;
+        std::wstring tip;
+    } kCases[] = {
+        {"one jammed printer",
+         {Record(L"Velmar A", L"USB001", STATUS_CONDITION_4, 5, jam.c_str()),
+          Record(L"Filed", L"FILE:", STATUS_OFFLINE, 0, L"Offline")},
+         title + L"\n" + L"Velmar A: " + jam},
+        {"a paused queue and a jam",
+         {Record(L"Velmar A", L"USB001", STATUS_CONDITION_4, 5, jam.c_str()),
+          Record(L"Velmar B", L"USB002", STATUS_NO_ERROR, CODE_PAUSED, L"Paused")},
+         title + L"\n" + L"2 printers need attention"},
+        {"a name too long for the tooltip",
+         {Record(longName.c_str(), L"USB001", STATUS_CONDITION_4, 5, jam.c_str())},
+         longName.substr(0, 126) + L"\x2026"},
+        {"all well again", {Record(L"Velmar A", L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready")},
+         title},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SendBatch(c.batch);
+        ASSERT_FALSE(shell.tips.empty());
+        EXPECT_EQ(shell.tips.back(), c.tip);
+        EXPECT_STREQ(dialog->m_tray.IconData().szTip, c.tip.c_str());
+    }
+    const size_t handedOver = shell.tips.size();
+    SendBatch(kCases[3].batch);
+    EXPECT_EQ(shell.tips.size(), handedOver) << "an unchanged tooltip is not handed over again";
+}
+
+// Every module says it, within the shell's room, with its own words for the count.
+TEST_F(MonitorWindowTest, TrayTooltipFitsInEveryLanguage)
+{
+    const wchar_t* const kModules[] = {
+        L"vq7100smzhcn.dll", L"vq7100smzhtw.dll", L"vq7100smenus.dll", L"vq7100smru.dll",
+        L"vq7100smar.dll",   L"vq7100smfr.dll",   L"vq7100smit.dll",   L"vq7100smesmx.dll",
+        L"vq7100smde.dll",   L"vq7100smtr.dll",   L"vq7100smpl.dll",   L"vq7100smhe.dll",
+    };
+    for (const wchar_t* fileName : kModules) {
+        LoadedLanguageModule language(DistFile(fileName));
+        SCOPED_TRACE(Narrow({fileName}));
+        const PrinterStatusRecord batch[] = {
+            Record(L"Velmar Q7100 Series PCL6 on the second floor", L"USB001", STATUS_CONDITION_4, 5),
+            Record(L"Velmar B", L"USB002", STATUS_NO_ERROR, CODE_PAUSED)};
+        wchar_t tooltip[TRAY_TOOLTIP_CAPACITY];
+        ComposeTrayTooltip(batch, 2, tooltip);
+        const std::wstring tip = tooltip;
+        EXPECT_LE(tip.size(), 127u);
+        EXPECT_EQ(tip.rfind(ModuleString(IDS_PRODUCT_TITLE), 0), 0u);
+        EXPECT_NE(tip.find(L"2"), std::wstring::npos) << "the count is in the text";
+        EXPECT_EQ(tip.find(L'%'), std::wstring::npos);
+    }
 }
 
 // --- Menu commands --------------------------------------------------------------------------

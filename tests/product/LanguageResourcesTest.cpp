@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ const UINT kStrings[] = {
     IDS_STATUS_PAPER_SIZE_MISMATCH,
     IDS_SD_TONER_LOW, IDS_SD_TONER_EMPTY, IDS_SD_NOT_KNOWN, IDS_SD_TRAY_ATTENTION,
     IDS_SD_JOB_NONE, IDS_SD_JOB_THIS_COMPUTER, IDS_SD_JOB_OTHER_COMPUTER, IDS_SD_READING,
+    IDS_PRINTER_LIST_NAME, IDS_OPEN_STATUS_WINDOW, IDS_PRINTERS_NEED_ATTENTION,
 };
 
 const UINT kIcons[] = {IDI_MONITOR, IDI_TRAY_NORMAL, IDI_TRAY_ERROR};
@@ -237,6 +239,10 @@ TEST_P(LanguageModuleTest, TextsThatTheProgramJoinsOrOpensHaveTheirFixedForm) {
     std::wstring serviceCall = String(IDS_STATUS_SERVICE_CALL);
     EXPECT_TRUE(!serviceCall.empty() && serviceCall.back() == L' ')
         << name << ": string " << IDS_STATUS_SERVICE_CALL << " must end with a space";
+    // The tray's tooltip puts the number of printers in place of the one "%d".
+    const std::wstring needAttention = String(IDS_PRINTERS_NEED_ATTENTION);
+    EXPECT_NE(needAttention.find(L"%d"), std::wstring::npos) << name;
+    EXPECT_EQ(needAttention.find(L'%'), needAttention.rfind(L'%')) << name;
     // The shell opens this; every language leads to the same page.
     EXPECT_EQ(String(IDS_SUPPORT_PAGE), L"https://www.velmar.com/support") << name;
 }
@@ -412,7 +418,7 @@ TEST(LanguageModuleGermanTest, StatusDialogShowsGerman) {
     GetDlgItemTextW(window, IDC_SD_PAPER_LABEL, text, 256);
     EXPECT_STREQ(text, L"Seitenzähler:");
     GetDlgItemTextW(window, IDC_SD_DONT_SHOW_AGAIN, text, 256);
-    EXPECT_STREQ(text, L"Nicht mehr anzeigen");
+    EXPECT_STREQ(text, L"&Nicht mehr anzeigen");
     DestroyWindow(window);
     UnregisterClassW(L"ShowDlg", module);
     LoadStringW(module, IDS_SD_JOB_THIS_COMPUTER, text, 256);
@@ -428,3 +434,40 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguageModuleTest, ::testing::ValuesIn(
                          });
 
 }  // namespace
+
+// Every button and the check box of a window can be reached with Alt and a letter of its
+// text, and no two controls of one window share a letter, in every language.
+TEST_P(LanguageModuleTest, ButtonsAndTheCheckBoxHaveAccessKeysUniqueInTheirWindow) {
+    const char* name = GetParam().name;
+    for (UINT dialog : {IDD_STATUS_MONITOR, IDD_ABOUT, IDD_MESSAGE, IDD_STATUS_DIALOG}) {
+        HWND window = CreateFromTemplate(dialog);
+        ASSERT_NE(window, nullptr) << name << ": dialog " << dialog;
+        std::vector<wchar_t> keys;
+        for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassOf(child) != L"Button") {
+                continue;
+            }
+            wchar_t text[256] = {};
+            GetWindowTextW(child, text, 256);
+            wchar_t key = 0;
+            for (const wchar_t* c = text; *c != L'\0' && c[1] != L'\0'; ++c) {
+                if (*c == L'&' && c[1] != L'&') {
+                    key = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+                        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c[1])))));
+                    break;
+                }
+                c += *c == L'&' ? 1 : 0;
+            }
+            const int id = GetDlgCtrlID(child);
+            EXPECT_NE(key, 0) << name << ": control " << id << " of dialog " << dialog
+                              << " has no access key";
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0)
+                << name << ": control " << id << " of dialog " << dialog
+                << " shares its access key with another control";
+            keys.push_back(key);
+        }
+        EXPECT_GE(keys.size(), 2u) << name << ": dialog " << dialog;
+        DestroyWindow(window);
+    }
+}

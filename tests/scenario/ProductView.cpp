@@ -120,6 +120,44 @@ bool ProductView::ReadList(HWND monitor, std::vector<ListRow>& rows)
     return true;
 }
 
+namespace {
+
+bool SendToList(HWND monitor, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer)
+{
+    HWND list = GetDlgItem(monitor, IDC_PRINTER_LIST);
+    return list != nullptr && SendMessageTimeoutW(list, message, wParam, lParam, SMTO_ABORTIFHUNG,
+                                                  SEND_TIMEOUT_MS, &answer) != 0;
+}
+
+}  // namespace
+
+bool ProductView::ReadListPlace(HWND monitor, ListPlace& place)
+{
+    DWORD_PTR focused = 0;
+    DWORD_PTR selected = 0;
+    DWORD_PTR top = 0;
+    if (!SendToList(monitor, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED, focused) ||
+        !SendToList(monitor, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, selected) ||
+        !SendToList(monitor, LVM_GETTOPINDEX, 0, 0, top)) {
+        return false;
+    }
+    place = {static_cast<int>(focused), static_cast<int>(selected), static_cast<int>(top)};
+    return true;
+}
+
+bool ProductView::PressListKey(HWND monitor, UINT key)
+{
+    DWORD_PTR ignored = 0;
+    return SendToList(monitor, WM_KEYDOWN, key, 1, ignored) &&
+           SendToList(monitor, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u), ignored);
+}
+
+bool ProductView::ScrollList(HWND monitor, UINT code)
+{
+    DWORD_PTR ignored = 0;
+    return SendToList(monitor, WM_VSCROLL, code, 0, ignored);
+}
+
 std::vector<HWND> ProductView::StatusWindows()
 {
     return TopLevelWindows(0, STATUS_DIALOG_CLASS);

@@ -19,6 +19,14 @@ struct ListRow {
     }
 };
 
+// Where the user is in the monitor's printer list: the focused, the selected and the top row
+// (-1 for none).
+struct ListPlace {
+    int focused = -1;
+    int selected = -1;
+    int top = -1;
+};
+
 // The real programs as another program on the desk sees them: windows found by class and
 // title, the printer list read out of the monitor's process, the notification-area icon asked
 // of the shell.
@@ -28,6 +36,10 @@ public:
     static int CountMonitorWindows();
     // The rows of the monitor's printer list; false when they could not be read.
     static bool ReadList(HWND monitor, std::vector<ListRow>& rows);
+    static bool ReadListPlace(HWND monitor, ListPlace& place);
+    // A key pressed in the list, or a scroll of its bar by a line (WM_VSCROLL's code).
+    static bool PressListKey(HWND monitor, UINT key);
+    static bool ScrollList(HWND monitor, UINT code);
     // Every top-level status dialog window.
     static std::vector<HWND> StatusWindows();
     static std::wstring Text(HWND window);

@@ -24,6 +24,10 @@ constexpr UINT SEND_TIMEOUT_MS = 5000;
 constexpr size_t MAX_QUEUES = 4;
 constexpr int MAX_DRAWS = 200;
 constexpr int GARBAGE_BYTES = 64;
+// A list longer than the window shows, as on a print server's desk.
+constexpr size_t LONG_LIST_QUEUES = 30;
+constexpr int MAX_LIST_KEYS = 12;
+constexpr int MAX_SCROLL_LINES = 6;
 
 }  // namespace
 
@@ -58,6 +62,7 @@ enum class ScenarioRun::Event {
     SessionEnd,
     EndWhileStatusWindowStarts,
     QueueDeletedWithWindow,
+    LongList,
 };
 
 namespace {
@@ -79,7 +84,7 @@ constexpr EventKind kEvents[] = {
     {"exit-and-restart", 1},    {"close-lower-dialog", 1},  {"status-file-busy", 1},
     {"session-end", 1},
     {"end-while-status-starts", 1},
-    {"queue-deleted-with-window", 1},
+    {"queue-deleted-with-window", 1}, {"long-list", 1},
 };
 
 // Another program keeps the status file busy for 1 to 30 s.
@@ -265,6 +270,7 @@ bool ScenarioRun::Apply(Event event)
     case Event::SessionEnd: return ApplySystemEvent(event);
     case Event::EndWhileStatusWindowStarts: return EndWhileStatusWindowStarts();
     case Event::QueueDeletedWithWindow: return DeleteQueueWithOpenWindow();
+    case Event::LongList: return LongList();
     }
     return false;
 }
@@ -615,6 +621,118 @@ bool ScenarioRun::CheckEndAndRestart()
     if (m_desk.StartMonitor(m_actionFailure)) {
         Log("the monitor starts again");
     }
+    return true;
+}
+
+bool ScenarioRun::ReadListPlace(std::wstring (&names)[3], int& top)
+{
+    HWND monitor = ProductView::MonitorWindow();
+    ListPlace place;
+    std::vector<ListRow> rows;
+    if (!ProductView::ReadListPlace(monitor, place) || !ProductView::ReadList(monitor, rows)) {
+        m_actionFailure = "the place in the printer list could not be read";
+        return false;
+    }
+    const int indices[3] = {place.focused, place.selected, place.top};
+    for (int i = 0; i < 3; ++i) {
+        const bool valid = indices[i] >= 0 && indices[i] < static_cast<int>(rows.size());
+        names[i] = valid ? rows[static_cast<size_t>(indices[i])].name : L"(none)";
+    }
+    top = place.top;
+    return true;
+}
+
+// The user scrolls through a list of many queues and moves through it by keyboard; then a
+// printer changes. The row the user is on, the selection and the row at the top stay.
+bool ScenarioRun::LongList()
+{
+    DeskModel& model = m_desk.Model();
+    std::vector<int> printers;
+    for (const auto& queue : model.queues) {
+        if (queue.printer >= 0) {
+            printers.push_back(queue.printer);
+        }
+    }
+    if (!model.dialogs.empty() || printers.empty()) {
+        return false;
+    }
+    const size_t before = model.queues.size();
+    while (model.queues.size() < LONG_LIST_QUEUES) {
+        if (!m_desk.AddQueue(-1, m_actionFailure)) {
+            return true;
+        }
+    }
+    HWND monitor = ProductView::MonitorWindow();
+    PostMessageW(monitor, WM_SHOW_MONITOR, 0, 0);
+    model.AskShown(true);
+    Log(std::to_string(model.queues.size() - before) + " queues on \"FILE:\" added, " +
+        std::to_string(model.queues.size()) + " in all; show the monitor window");
+    std::vector<std::string> failures = Settle();
+    if (!failures.empty()) {
+        m_actionFailure = "with the long list: " + failures.front();
+        return true;
+    }
+    // Down the list by keyboard, then the bar scrolled by a few lines.
+    const UINT keys[] = {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP};
+    const int presses = 1 + m_random.Below(MAX_LIST_KEYS);
+    const int lines = 1 + m_random.Below(MAX_SCROLL_LINES);
+    bool sent = ProductView::PressListKey(monitor, VK_NEXT);
+    for (int i = 0; i < presses; ++i) {
+        sent = ProductView::PressListKey(monitor, keys[m_random.Below(4)]) && sent;
+    }
+    for (int i = 0; i < lines; ++i) {
+        sent = ProductView::ScrollList(monitor, SB_LINEDOWN) && sent;
+    }
+    std::wstring place[3];
+    int top = -1;
+    if (!sent || !ReadListPlace(place, top)) {
+        m_actionFailure = m_actionFailure.empty() ? "keys could not reach the list" : m_actionFailure;
+        return true;
+    }
+    Log("Page Down and " + std::to_string(presses) + " keys in the list, then " +
+        std::to_string(lines) + " line(s) scrolled: on " + Narrow(place[0]) + ", " +
+        Narrow(place[2]) + " at the top");
+    if (place[0] == L"(none)" || top <= 0 || place[1] != place[0]) {
+        m_actionFailure = "the keys and the scroll bar did not move through the list";
+        return true;
+    }
+    // A printer changes into a state that the list shows in other words.
+    const int printer = printers[static_cast<size_t>(m_random.Below(static_cast<int>(printers.size())))];
+    const PrinterMood mood = model.printers[printer].mood == PrinterMood::JamOwn
+                                 ? PrinterMood::Ready
+                                 : PrinterMood::JamOwn;
+    const std::vector<ExpectedState> states = model.States();
+    m_desk.SetMood(printer, mood);
+    model.ForgetMutesOfChanged(states);
+    Log("the printer at " + Narrow(model.printers[printer].address) + ": " + MoodName(mood));
+    failures = Settle();
+    std::wstring after[3];
+    if (!failures.empty()) {
+        m_actionFailure = "with the long list: " + failures.front();
+        return true;
+    }
+    if (!ReadListPlace(after, top)) {
+        return true;
+    }
+    const char* what[3] = {"focused row", "selected row", "top row"};
+    for (int i = 0; i < 3; ++i) {
+        if (after[i] != place[i]) {
+            m_actionFailure += std::string(m_actionFailure.empty() ? "" : "; ") + "the list's " +
+                               what[i] + " was " + Narrow(place[i]) + " and is " + Narrow(after[i]);
+        }
+    }
+    if (!m_actionFailure.empty()) {
+        return true;
+    }
+    // Back to the desk's few queues.
+    const size_t added = model.queues.size() - before;
+    while (model.queues.size() > before) {
+        if (!m_desk.DeleteQueue(model.queues.size() - 1, m_actionFailure)) {
+            return true;
+        }
+    }
+    Log("focused, selected and top row kept; the " + std::to_string(added) +
+        " queues on \"FILE:\" deleted");
     return true;
 }
 

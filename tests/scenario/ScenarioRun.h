@@ -43,6 +43,9 @@ private:
     bool DeleteQueueWithOpenWindow();
     // After the monitor has ended: nothing of it may be left or come back; then it starts again.
     bool CheckEndAndRestart();
+    bool LongList();
+    // The list's focused, selected and top printers; false (and m_actionFailure) when unread.
+    bool ReadListPlace(std::wstring (&names)[3], int& top);
     void Log(const std::string& step);
     bool Fail(const std::vector<std::string>& failures);
     // The index of a model queue whose status window is open, drawn from the seed; -1 if none.

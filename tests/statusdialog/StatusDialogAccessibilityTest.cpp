@@ -115,10 +115,13 @@ TEST_F(StatusDialogAccessibilityTest, PicturesAndButtonsHaveNamesRolesAndValues)
     EXPECT_EQ(gauge[0].role, ROLE_SYSTEM_PROGRESSBAR);
     EXPECT_EQ(gauge[0].value, L"64 %");
     EXPECT_EQ(gauge[0].name, tonerLabel);
-    for (const auto* button : {&close, &closeTop}) {
+    // The two close buttons are told apart by their names.
+    const std::pair<const std::vector<AccessibleNode>*, const wchar_t*> kButtons[] = {
+        {&close, L"Close"}, {&closeTop, L"Close window"}};
+    for (const auto& [button, name] : kButtons) {
         ASSERT_FALSE(button->empty());
         EXPECT_EQ((*button)[0].role, ROLE_SYSTEM_PUSHBUTTON);
-        EXPECT_EQ((*button)[0].name, L"Close");
+        EXPECT_EQ((*button)[0].name, name);
     }
 }
 

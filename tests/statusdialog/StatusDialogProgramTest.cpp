@@ -18,6 +18,8 @@
 #include "fixtures/RegistryValue.h"
 #include "fixtures/SessionEnd.h"
 #include "fixtures/StatusFileLockHolder.h"
+#include "fixtures/WinEventRecorder.h"
+#include "fixtures/WindowPump.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -483,6 +485,88 @@ TEST_F(StatusDialogProgramTest, ScreenReadersReadTheProgramsPicturesFromAnotherP
 
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
     EXPECT_TRUE(program.Ended());
+}
+
+// A screen reader hooked to the running program hears a jam and a toner drop that the
+// window reads, on the objects that show them, and reads the new name and value from them.
+TEST_F(StatusDialogProgramTest, StateAndTonerChangesAreAnnouncedOnThePicturesThatShowThem)
+{
+    const std::wstring printer = Printer(L"announced");
+    Prepare(printer, L"128", L"128", L"1");
+    WriteStatusValue(printer.c_str(), L"TonerRemain", L"64");
+    WriteStatusValue(printer.c_str(), L"TonerLow", L"0");
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr);
+    HWND picture = GetDlgItem(window, IDC_SD_STATE_PICTURE);
+    HWND gauge = GetDlgItem(window, IDC_SD_TONER_GAUGE);
+    WinEventRecorder events(GetProcessId(program.Process()), EVENT_OBJECT_NAMECHANGE,
+                            EVENT_OBJECT_VALUECHANGE);
+    ASSERT_TRUE(events.Hooked());
+
+    WriteStatusValue(printer.c_str(), L"Status", L"4");
+    WriteStatusValue(printer.c_str(), L"ValueCode", L"5");
+    WriteStatusValue(printer.c_str(), L"TonerRemain", L"12");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, picture, OBJID_CLIENT, CHILDID_SELF,
+                               WINDOW_WAIT_MS));
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_VALUECHANGE, gauge, OBJID_CLIENT, CHILDID_SELF,
+                               WINDOW_WAIT_MS));
+    const std::vector<AccessibleNode> pictureRead = ReadAccessible(picture);
+    ASSERT_FALSE(pictureRead.empty());
+    EXPECT_EQ(pictureRead[0].name, TextOf(window, IDC_SD_STATUS_TEXT));
+    EXPECT_NE(pictureRead[0].name, ModuleString(IDS_STATUS_READY));
+    const std::vector<AccessibleNode> gaugeRead = ReadAccessible(gauge);
+    ASSERT_FALSE(gaugeRead.empty());
+    EXPECT_EQ(gaugeRead[0].value, L"12 %");
+
+    // The once-a-second read of an unchanged file announces nothing.
+    events.Clear();
+    PumpUntil([] { return false; }, 1500, 50);
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_NAMECHANGE, picture).empty());
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_VALUECHANGE, gauge).empty());
+
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+// A window that the monitor opens by itself for a problem is announced as an alert that names
+// the printer and its state; a window the user opened, or one for a printer that is well, is
+// not.
+TEST_F(StatusDialogProgramTest, WindowOpenedByItselfForAProblemIsAnnouncedAsAnAlert)
+{
+    const struct {
+        const wchar_t* tag;
+        const wchar_t* status;
+        const wchar_t* code;
+        const wchar_t* runMode;
+        bool alert;
+    } kCases[] = {
+        {L"alert jam", L"4", L"5", L"0", true},
+        {L"alert asked", L"4", L"5", L"1", false},
+        {L"alert ready", L"128", L"128", L"0", false},
+    };
+    for (const auto& c : kCases) {
+        const std::wstring printer = Printer(c.tag);
+        SCOPED_TRACE(std::string(printer.begin(), printer.end()));
+        Prepare(printer, c.status, c.code, c.runMode);
+        WinEventRecorder events(0, EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT);
+        ASSERT_TRUE(events.Hooked());
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        HWND text = GetDlgItem(window, IDC_SD_STATUS_TEXT);
+        EXPECT_EQ(events.WaitFor(EVENT_SYSTEM_ALERT, text, OBJID_CLIENT, CHILDID_SELF,
+                                 c.alert ? WINDOW_WAIT_MS : 1500),
+                  c.alert);
+        const std::vector<AccessibleNode> read = ReadAccessible(text);
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read[0].role == ROLE_SYSTEM_ALERT, c.alert);
+        EXPECT_EQ(read[0].name, c.alert ? printer + L": " + TextOf(window, IDC_SD_STATUS_TEXT)
+                                        : TextOf(window, IDC_SD_STATUS_TEXT));
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        EXPECT_TRUE(program.Ended());
+    }
 }
 
 TEST_F(StatusDialogProgramTest, CloseButtonAndEscapeEndTheProgram)
