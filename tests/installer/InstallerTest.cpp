@@ -74,11 +74,6 @@ KernelHandle OpenMonitorProcess(HWND window)
                                     processId));
 }
 
-int RunSetup(const std::wstring& arguments)
-{
-    return RunAndWait(std::wstring(DIST_DIR_WIN) + L"\\vq7100setup.exe", arguments, false);
-}
-
 int RunUninstaller()
 {
     return RunAndWait(InstallFolder() + L"\\uninstall.exe", L"/S", true);
