@@ -260,9 +260,14 @@ FunctionEnd
 ; started by it would run elevated until the next logon (other programs' messages, the shell's
 ; among them, would not reach it), or even as another account, where a standard user typed an
 ; administrator's credentials. Where that shell cannot be reached (no shell, another logon's
-; desktop), the monitor is left to the user's next logon (the Run entry).
+; desktop, its process not open to us), the monitor is left to the user's next logon (the Run
+; entry).
 Function StartMonitorAsDesktopUser
+  ; The shell's desktop window, else its taskbar: both belong to the desktop's shell process.
   System::Call "user32::GetShellWindow() p .r0"
+  ${If} $0 P= 0
+    FindWindow $0 "Shell_TrayWnd"
+  ${EndIf}
   ${If} $0 P= 0
     Return
   ${EndIf}

@@ -414,6 +414,6 @@ TEST_F(InstallerTest, PackageTakesOverASetupProgramInstallationInAnotherFolder)
     EXPECT_EQ(ProgramListVersions().size(), 1u);
 
     ASSERT_EQ(Msiexec(L"/x \"" + newer + L"\" /qn"), 0);
-    EXPECT_FALSE(Exists(folder));
+    EXPECT_FALSE(Exists(folder)) << testing::PrintToString(Files(folder, L"*"));
     EXPECT_TRUE(ProgramListVersions().empty());
 }
