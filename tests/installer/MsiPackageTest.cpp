@@ -58,6 +58,7 @@ protected:
         EXPECT_EQ(TextOr(kRunKey, kRunValue, L"none"), L"none");
         EXPECT_TRUE(ProgramListVersions().empty());
         EXPECT_FALSE(KeyExists(kEventSourceKey));
+        EXPECT_FALSE(KeyExists(L"Software\\Velmar")) << "the package's own key goes too";
     }
 };
 
