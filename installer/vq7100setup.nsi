@@ -375,7 +375,8 @@ Section "Install"
   WriteRegExpandStr HKLM "${EVENT_SOURCE_KEY}" "EventMessageFile" "$INSTDIR\vq7100sm.exe"
   WriteRegDWORD HKLM "${EVENT_SOURCE_KEY}" "TypesSupported" 7
 
-  ; The installing user gets the monitor now; everyone else at their next logon.
+  ; The desktop's user gets the monitor now, with that user's rights; everyone else at their
+  ; next logon.
   Call StartMonitorAsDesktopUser
 SectionEnd
 

@@ -535,14 +535,11 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     const std::vector<std::string> expected = {
         "vq7100_monitor_info{" + owner + ",version=\"7.1.3.1\"} 1\n",
         "vq7100_printer_up{" + owner + "," + readyLabels + " 1\n",
-        "vq7100_printer_toner_remaining_percent{" + owner + "," +
-            readyLabels + " 80\n",
-        "vq7100_printer_pages_total{" + owner + "," + readyLabels +
-            " 10000\n",
+        "vq7100_printer_toner_remaining_percent{" + owner + "," + readyLabels + " 80\n",
+        "vq7100_printer_pages_total{" + owner + "," + readyLabels + " 10000\n",
         "vq7100_printer_status_code{" + owner + "," + jamLabels + " 4\n",
         "vq7100_printer_attention{" + owner + "," + jamLabels + " 1\n",
-        "vq7100_printer_toner_low_level{" + owner + "," + jamLabels +
-            " 3\n",
+        "vq7100_printer_toner_low_level{" + owner + "," + jamLabels + " 3\n",
         "vq7100_printer_up{" + owner + "," + fileLabels + " 0\n",
     };
     std::string text;

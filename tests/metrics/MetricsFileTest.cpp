@@ -107,7 +107,8 @@ TEST(MetricsFilePath, UserNameIsMadeSafeForAFileName)
         {L"C:\\metrics", L"alice", 1, L"C:\\metrics\\vq7100_alice_1.prom"},
         {L"C:\\metrics\\", L"alice", 2, L"C:\\metrics\\vq7100_alice_2.prom"},
         {L"C:\\m", L"a/b\\c:d*e?f\"g<h>i|j", 0, L"C:\\m\\vq7100_a_b_c_d_e_f_g_h_i_j_0.prom"},
-        {L"C:\\m", L"\x05d3\x05e0\x05d4", 4294967295u, L"C:\\m\\vq7100_\x05d3\x05e0\x05d4_4294967295.prom"},
+        {L"C:\\m", L"\x05d3\x05e0\x05d4", 4294967295u,
+         L"C:\\m\\vq7100_\x05d3\x05e0\x05d4_4294967295.prom"},
         {L"C:\\m", L"", 3, L"C:\\m\\vq7100__3.prom"},
     };
     for (const Case& c : cases) {
@@ -152,11 +153,13 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     Cycle(metrics, {{&ready, PORT_USB, true, false}});
     EXPECT_EQ(metrics.Path(), path);
     std::string text = ReadFileBytes(path);
-    EXPECT_NE(text.find("vq7100_printer_toner_remaining_percent{user=\"bob\",session=\"1\",printer=\"Front "
+    EXPECT_NE(text.find("vq7100_printer_toner_remaining_percent{user=\"bob\",session=\"1\","
+                        "printer=\"Front "
                         "\\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"} 61\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("vq7100_printer_pages_total{user=\"bob\",session=\"1\",printer=\"Front \\\"desk\\\"\","
+    EXPECT_NE(text.find("vq7100_printer_pages_total{user=\"bob\",session=\"1\","
+                        "printer=\"Front \\\"desk\\\"\","
                         "port=\"USB001\",port_type=\"usb\"} 10000\n"),
               std::string::npos);
 
@@ -166,7 +169,8 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     Cycle(metrics, {{&hebrew, PORT_NETWORK, false, true}});
     text = ReadFileBytes(path);
     EXPECT_EQ(text.find("Front"), std::string::npos);
-    EXPECT_NE(text.find("vq7100_printer_attention{user=\"bob\",session=\"1\",printer=\"\xd7\x9e\xd7\x93\xd7\xa4"
+    EXPECT_NE(text.find("vq7100_printer_attention{user=\"bob\",session=\"1\","
+                        "printer=\"\xd7\x9e\xd7\x93\xd7\xa4"
                         "\xd7\xa1\xd7\xaa\",port=\"127.0.0.1\",port_type=\"network\"} 1\n"),
               std::string::npos)
         << text;

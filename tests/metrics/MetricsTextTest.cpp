@@ -110,10 +110,11 @@ TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeed
 TEST(MetricsText, PrinterSeriesCarryTheirValues)
 {
     const std::string text = Compose({kReady, kJam, kSilent});
+    const std::string owner = "{user=\"alice\",session=\"2\",";
     const std::string ready =
-        "{user=\"alice\",session=\"2\",printer=\"Front \\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"";
-    const std::string jam = "{user=\"alice\",session=\"2\",printer=\"Back\",port=\"::1\",port_type=\"network\"";
-    const std::string silent = "{user=\"alice\",session=\"2\",printer=\"File\",port=\"FILE:\",port_type=\"other\"";
+        owner + "printer=\"Front \\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"";
+    const std::string jam = owner + "printer=\"Back\",port=\"::1\",port_type=\"network\"";
+    const std::string silent = owner + "printer=\"File\",port=\"FILE:\",port_type=\"other\"";
     const std::vector<std::string> present = {
         "vq7100_monitor_info{user=\"alice\",session=\"2\",version=\"7.1.3.1\"} 1",
         "vq7100_monitor_cycle_duration_seconds{user=\"alice\",session=\"2\"} 0.250000",
