@@ -1,8 +1,8 @@
 ; Installer of the printer status monitor for 64-bit Windows.
 ;
 ; Built by CMake (installer/CMakeLists.txt), which defines PRODUCT_NAME, PRODUCT_COMPANY,
-; PRODUCT_COPYRIGHT, PRODUCT_VERSION, SETTINGS_KEY (from the program's own headers), DIST_DIR
-; and OUTFILE.
+; PRODUCT_COPYRIGHT, PRODUCT_VERSION, SETTINGS_KEY (from the program's own headers), DIST_DIR,
+; OUTFILE, UPGRADE_CODE (of the Windows Installer package) and EVENT_SOURCE_KEY.
 ;
 ; Command line, besides the usual /S (silent) and /D=folder:
 ;   /LANGUAGE=name   the monitor's language, one of the "Language" names below (German,
@@ -10,6 +10,10 @@
 ;                    language of the current installation, else the system's; a silent
 ;                    install takes that default. An unknown name ends the installer with
 ;                    exit code 2 and changes nothing.
+;
+; Where the Windows Installer package (vq7100.msi) has installed the product, the setup program
+; changes nothing and ends with exit code 3: the package, which deployment tools track, owns
+; that installation. The package takes over one that the setup program made.
 
 Unicode true
 Target amd64-unicode
@@ -240,8 +244,76 @@ Function LanguageNameOfId
   !insertmacro FOR_EACH_LANGUAGE LANGUAGE_NAME_OF_ID
 FunctionEnd
 
+; Ends the installer, changing nothing, where the Windows Installer package has installed the
+; product (any version: all share one upgrade code).
+Function RefuseOverWindowsInstallerPackage
+  System::Call 'msi::MsiEnumRelatedProductsW(w "{${UPGRADE_CODE}}", i 0, i 0, w .r3) i .r4'
+  ${If} $4 = 0
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT_NAME} was installed with its Windows Installer package (vq7100.msi). Install, upgrade or remove it with that package; this setup program changed nothing." /SD IDOK
+    SetErrorLevel 3
+    Quit
+  ${EndIf}
+FunctionEnd
+
+; Starts the installed monitor for the user of the desktop, with that user's normal rights:
+; with the token of the desktop's shell process. The installer runs elevated, and a monitor
+; started by it would run elevated until the next logon (other programs' messages, the shell's
+; among them, would not reach it), or even as another account, where a standard user typed an
+; administrator's credentials. Where that shell cannot be reached (no shell, another logon's
+; desktop, its process not open to us), the monitor is left to the user's next logon (the Run
+; entry).
+Function StartMonitorAsDesktopUser
+  ; The shell's desktop window, else its taskbar: both belong to the desktop's shell process.
+  System::Call "user32::GetShellWindow() p .r0"
+  ${If} $0 P= 0
+    FindWindow $0 "Shell_TrayWnd"
+  ${EndIf}
+  ${If} $0 P= 0
+    Return
+  ${EndIf}
+  System::Call "user32::GetWindowThreadProcessId(p r0, *i .r1) i"
+  ; PROCESS_QUERY_LIMITED_INFORMATION
+  System::Call "kernel32::OpenProcess(i 0x1000, i 0, i r1) p .r2"
+  ${If} $2 P= 0
+    Return
+  ${EndIf}
+  StrCpy $3 0
+  StrCpy $4 0
+  ; TOKEN_DUPLICATE | TOKEN_QUERY, then a primary token (1) at impersonation level (2) with
+  ; TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ADJUST_DEFAULT |
+  ; TOKEN_ADJUST_SESSIONID.
+  System::Call "advapi32::OpenProcessToken(p r2, i 0xA, *p .r3) i .r5"
+  ${If} $5 <> 0
+    System::Call "advapi32::DuplicateTokenEx(p r3, i 0x18B, p 0, i 2, i 1, *p .r4) i .r5"
+  ${EndIf}
+  ${If} $5 <> 0
+    ; STARTUPINFOW (104 bytes, its size first) and PROCESS_INFORMATION (24 bytes), zeroed.
+    System::Alloc 104
+    Pop $6
+    System::Call "*$6(i 104)"
+    System::Alloc 24
+    Pop $7
+    System::Call 'advapi32::CreateProcessWithTokenW(p r4, i 0, w "$INSTDIR\vq7100sm.exe", p 0, i 0, p 0, w "$INSTDIR", p r6, p r7) i .r5'
+    ${If} $5 <> 0
+      System::Call "*$7(p .r8, p .r9)"
+      System::Call "kernel32::CloseHandle(p r8) i"
+      System::Call "kernel32::CloseHandle(p r9) i"
+    ${EndIf}
+    System::Free $6
+    System::Free $7
+  ${EndIf}
+  ${If} $4 P<> 0
+    System::Call "kernel32::CloseHandle(p r4) i"
+  ${EndIf}
+  ${If} $3 P<> 0
+    System::Call "kernel32::CloseHandle(p r3) i"
+  ${EndIf}
+  System::Call "kernel32::CloseHandle(p r2) i"
+FunctionEnd
+
 Function .onInit
   SetRegView 64
+  Call RefuseOverWindowsInstallerPackage
   ${GetParameters} $2
   ClearErrors
   ${GetOptions} $2 "/LANGUAGE=" $0
@@ -298,8 +370,14 @@ Section "Install"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-  ; The installing user gets the monitor now; everyone else at their next logon.
-  Exec '"$INSTDIR\vq7100sm.exe"'
+  ; The event source of the monitor's reports, with the message table that vq7100sm.exe
+  ; carries, so that Event Viewer shows the whole text.
+  WriteRegExpandStr HKLM "${EVENT_SOURCE_KEY}" "EventMessageFile" "$INSTDIR\vq7100sm.exe"
+  WriteRegDWORD HKLM "${EVENT_SOURCE_KEY}" "TypesSupported" 7
+
+  ; The desktop's user gets the monitor now, with that user's rights; everyone else at their
+  ; next logon.
+  Call StartMonitorAsDesktopUser
 SectionEnd
 
 ; ---------------------------------------------------------------------------------------------
@@ -336,6 +414,7 @@ Section "Uninstall"
   RMDir "$PROGRAMFILES64\Velmar"
 
   DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  DeleteRegKey HKLM "${EVENT_SOURCE_KEY}"
   DeleteRegValue HKLM "${SETTINGS_KEY}" "Language"
   ; The key stays while it holds a "StatusCommunity" that an administrator set.
   DeleteRegKey /ifempty HKLM "${SETTINGS_KEY}"

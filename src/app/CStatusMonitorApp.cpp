@@ -24,21 +24,19 @@ namespace {
 using ChangeWindowMessageFilterFn = BOOL(WINAPI*)(UINT message, DWORD flag);
 constexpr DWORD MSGFLT_ADD_MESSAGE = 1;
 
-// The printer metrics file of this user's monitor when the metrics directory is set; none
-// otherwise, or when memory is short.
+// The printer metrics file of this monitor, in the folder that the settings name at each
+// cycle (none, none written); no metrics at all when memory is short.
 std::unique_ptr<MetricsFile> OpenMetricsFile(MetricsProblemReport& report)
 {
-    wchar_t directory[METRICS_PATH_CAPACITY];
-    if (!ReadMetricsDirectorySetting(directory)) {
-        return nullptr;
-    }
     wchar_t user[USER_NAME_CAPACITY] = L"";
     DWORD size = USER_NAME_CAPACITY;
     if (!GetUserNameW(user, &size)) {
         user[0] = L'\0';
     }
-    return std::unique_ptr<MetricsFile>(
-        new (std::nothrow) MetricsFile(directory, user, PRODUCT_VERSION_TEXT, report));
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    return std::unique_ptr<MetricsFile>(new (std::nothrow) MetricsFile(
+        &ReadMetricsDirectorySetting, user, session, PRODUCT_VERSION_TEXT, report));
 }
 
 }  // namespace
@@ -98,6 +96,7 @@ BOOL CStatusMonitorApp::InitInstance()
     }
     g_hLanguageModule = module;
     SetResourceHandle(module);
+    ShareLanguageModule(modulePath);
 
     AllowShowMessage();
 

@@ -4,24 +4,24 @@
 
 namespace {
 constexpr wchar_t EVENT_SOURCE[] = L"Velmar Q7100 Status Monitor";
+// The message of this identifier in the monitor's message table (resources/EventMessages.mc)
+// takes the three texts below as its inserts %1 to %3.
 constexpr DWORD EVENT_METRICS_UNWRITABLE = 1;
-constexpr size_t MESSAGE_CAPACITY = 512;
+constexpr size_t NUMBER_CAPACITY = 16;
 }  // namespace
 
-void EventLogProblemReport::ReportUnwritable(const wchar_t* path, DWORD error)
+void EventLogProblemReport::ReportUnwritable(const wchar_t* path, DWORD minutes, DWORD error)
 {
-    wchar_t message[MESSAGE_CAPACITY];
-    swprintf(message, MESSAGE_CAPACITY,
-             L"The printer metrics file %ls cannot be written (error %lu). The monitor goes "
-             L"on without it and tries again every cycle; this is reported once until a "
-             L"write succeeds.",
-             path, static_cast<unsigned long>(error));
+    wchar_t minutesText[NUMBER_CAPACITY];
+    wchar_t errorText[NUMBER_CAPACITY];
+    swprintf(minutesText, NUMBER_CAPACITY, L"%lu", static_cast<unsigned long>(minutes));
+    swprintf(errorText, NUMBER_CAPACITY, L"%lu", static_cast<unsigned long>(error));
     HANDLE source = RegisterEventSourceW(nullptr, EVENT_SOURCE);
     if (source == nullptr) {
         return;
     }
-    const wchar_t* strings[] = {message};
-    ReportEventW(source, EVENTLOG_WARNING_TYPE, 0, EVENT_METRICS_UNWRITABLE, nullptr, 1, 0,
+    const wchar_t* strings[] = {path, minutesText, errorText};
+    ReportEventW(source, EVENTLOG_WARNING_TYPE, 0, EVENT_METRICS_UNWRITABLE, nullptr, 3, 0,
                  strings, nullptr);
     DeregisterEventSource(source);
 }

@@ -1,5 +1,6 @@
 #include "metrics/MetricsFile.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <memory>
 #include <new>
@@ -38,7 +39,7 @@ bool UnsafeInFileName(wchar_t c)
 
 }  // namespace
 
-bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName,
+bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName, DWORD sessionId,
                             wchar_t (&path)[METRICS_PATH_CAPACITY])
 {
     path[0] = L'\0';
@@ -46,10 +47,12 @@ bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName,
     if (directoryLength == 0) {
         return false;
     }
+    wchar_t session[16];
+    swprintf(session, 16, L"_%lu", static_cast<unsigned long>(sessionId));
     const bool endsInSlash = directory[directoryLength - 1] == L'\\' ||
                              directory[directoryLength - 1] == L'/';
     const size_t length = directoryLength + (endsInSlash ? 0 : 1) + wcslen(FILE_PREFIX) +
-                          wcslen(userName) + wcslen(FILE_SUFFIX);
+                          wcslen(userName) + wcslen(session) + wcslen(FILE_SUFFIX);
     // The temporary file's name is longer still.
     if (length + wcslen(TEMPORARY_SUFFIX) >= METRICS_PATH_CAPACITY) {
         return false;
@@ -66,34 +69,71 @@ bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName,
             *name = L'_';
         }
     }
+    wcscat(path, session);
     wcscat(path, FILE_SUFFIX);
     return true;
 }
 
-MetricsFile::MetricsFile(const wchar_t* directory, const wchar_t* userName,
-                         const char* version, MetricsProblemReport& report)
-    : m_report(report), m_pszVersion(version)
+MetricsFile::MetricsFile(ReadMetricsDirectoryFn readDirectory, const wchar_t* userName,
+                         DWORD sessionId, const char* version, MetricsProblemReport& report,
+                         MillisecondsFn clock)
+    : m_pfnReadDirectory(readDirectory),
+      m_pfnClock(clock),
+      m_report(report),
+      m_dwSessionId(sessionId),
+      m_pszVersion(version)
 {
+    BoundedCopy(m_szUserName, userName);
     ToUtf8(userName, m_szUser, sizeof m_szUser);
-    m_bUsable = ComposeMetricsFilePath(directory, userName, m_szPath);
+    snprintf(m_szSession, sizeof m_szSession, "%lu", static_cast<unsigned long>(sessionId));
+}
+
+void MetricsFile::FollowDirectorySetting()
+{
+    wchar_t directory[METRICS_PATH_CAPACITY] = L"";
+    if (!m_pfnReadDirectory(directory)) {
+        directory[0] = L'\0';
+    }
+    if (wcscmp(directory, m_szDirectory) == 0) {
+        return;
+    }
+    // The file in a folder no longer named would look like a monitor that stopped writing.
+    RemoveFiles();
+    BoundedCopy(m_szDirectory, directory);
+    m_bUsable = ComposeMetricsFilePath(m_szDirectory, m_szUserName, m_dwSessionId, m_szPath);
+    m_szTemporaryPath[0] = L'\0';
     if (m_bUsable) {
         BoundedCopy(m_szTemporaryPath, m_szPath);
         BoundedAppend(m_szTemporaryPath, TEMPORARY_SUFFIX);
     }
+    m_bFailing = false;
+    m_bReported = false;
 }
 
 void MetricsFile::OnCycleEnd(const PrinterCycleFacts* printers, size_t count,
                              double durationSeconds)
 {
-    if (!m_bUsable) {
-        Fail(ERROR_FILENAME_EXCED_RANGE);
+    FollowDirectorySetting();
+    if (m_szDirectory[0] == L'\0') {
         return;
     }
+    DWORD error = ERROR_FILENAME_EXCED_RANGE;
+    if (m_bUsable && Write(printers, count, durationSeconds, error)) {
+        m_bFailing = false;
+        m_bReported = false;
+        return;
+    }
+    Fail(error);
+}
+
+bool MetricsFile::Write(const PrinterCycleFacts* printers, size_t count, double durationSeconds,
+                        DWORD& error)
+{
+    error = ERROR_NOT_ENOUGH_MEMORY;
     std::unique_ptr<PrinterLabels[]> labels(new (std::nothrow) PrinterLabels[count == 0 ? 1 : count]);
     std::unique_ptr<PrinterSeries[]> series(new (std::nothrow) PrinterSeries[count == 0 ? 1 : count]);
     if (!labels || !series) {
-        Fail(ERROR_NOT_ENOUGH_MEMORY);
-        return;
+        return false;
     }
     for (size_t i = 0; i < count; ++i) {
         const PrinterCycleFacts& facts = printers[i];
@@ -111,14 +151,9 @@ void MetricsFile::OnCycleEnd(const PrinterCycleFacts* printers, size_t count,
         }
     }
     TextBuffer text;
-    ComposeMetricsText({m_szUser, m_pszVersion, true, durationSeconds}, series.get(), count,
-                       text);
-    DWORD error = ERROR_NOT_ENOUGH_MEMORY;
-    if (text.Failed() || !Publish(text.Data(), text.Size(), error)) {
-        Fail(error);
-        return;
-    }
-    m_bReported = false;
+    ComposeMetricsText({m_szUser, m_szSession, m_pszVersion, true, durationSeconds},
+                       series.get(), count, text);
+    return !text.Failed() && Publish(text.Data(), text.Size(), error);
 }
 
 bool MetricsFile::Publish(const char* text, size_t size, DWORD& error)
@@ -149,16 +184,28 @@ bool MetricsFile::Publish(const char* text, size_t size, DWORD& error)
 
 void MetricsFile::Fail(DWORD error)
 {
-    if (!m_bReported) {
+    const ULONGLONG now = m_pfnClock();
+    if (!m_bFailing) {
+        m_bFailing = true;
+        m_failingSince = now;
+    }
+    const ULONGLONG failingFor = now - m_failingSince;
+    if (!m_bReported && failingFor >= METRICS_LASTING_FAILURE_MS) {
         m_bReported = true;
-        m_report.ReportUnwritable(m_szPath[0] != L'\0' ? m_szPath : L"(path too long)", error);
+        m_report.ReportUnwritable(m_bUsable ? m_szPath : m_szDirectory,
+                                  static_cast<DWORD>(failingFor / 60000), error);
     }
 }
 
-void MetricsFile::OnQueryingEnded()
+void MetricsFile::RemoveFiles()
 {
     if (m_bUsable) {
         DeleteFileW(m_szPath);
         DeleteFileW(m_szTemporaryPath);
     }
+}
+
+void MetricsFile::OnQueryingEnded()
+{
+    RemoveFiles();
 }

@@ -6,7 +6,8 @@
 // product writes to the Application event log; tests count the reports.
 class MetricsProblemReport {
 public:
-    virtual void ReportUnwritable(const wchar_t* path, DWORD error) = 0;
+    // The file (or, where no path fits, the folder) has not been written for `minutes`.
+    virtual void ReportUnwritable(const wchar_t* path, DWORD minutes, DWORD error) = 0;
 
 protected:
     ~MetricsProblemReport() = default;

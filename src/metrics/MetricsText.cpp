@@ -76,13 +76,23 @@ void AppendLabel(TextBuffer& out, const char* name, const char* value)
     out.AppendChar('"');
 }
 
+// The labels of the monitor whose series they are: "user" and, when known, "session".
+void AppendOwnerLabels(TextBuffer& out, const MonitorSeries& monitor)
+{
+    AppendLabel(out, "user", monitor.user);
+    if (monitor.session != nullptr) {
+        out.AppendChar(',');
+        AppendLabel(out, "session", monitor.session);
+    }
+}
+
 // The labels of a printer's series, without the closing brace.
-void AppendPrinterLabels(TextBuffer& out, const char* name, const char* user,
+void AppendPrinterLabels(TextBuffer& out, const char* name, const MonitorSeries& monitor,
                          const PrinterSeries& printer)
 {
     out.Append(name);
     out.AppendChar('{');
-    AppendLabel(out, "user", user);
+    AppendOwnerLabels(out, monitor);
     out.AppendChar(',');
     AppendLabel(out, "printer", printer.printer);
     out.AppendChar(',');
@@ -118,7 +128,7 @@ void ComposeMetricsText(const MonitorSeries& monitor, const PrinterSeries* print
     AppendHeader(out, "vq7100_monitor_info", "gauge",
                  "The printer status monitor that writes these series; always 1.");
     out.Append("vq7100_monitor_info{");
-    AppendLabel(out, "user", monitor.user);
+    AppendOwnerLabels(out, monitor);
     out.AppendChar(',');
     AppendLabel(out, "version", monitor.version);
     AppendValueLine(out, 1);
@@ -127,7 +137,7 @@ void ComposeMetricsText(const MonitorSeries& monitor, const PrinterSeries* print
         AppendHeader(out, "vq7100_monitor_cycle_duration_seconds", "gauge",
                      "How long the monitor's last query cycle took.");
         out.Append("vq7100_monitor_cycle_duration_seconds{");
-        AppendLabel(out, "user", monitor.user);
+        AppendOwnerLabels(out, monitor);
         out.Append("} ");
         out.AppendDecimal(monitor.cycleSeconds);
         out.AppendChar('\n');
@@ -139,7 +149,7 @@ void ComposeMetricsText(const MonitorSeries& monitor, const PrinterSeries* print
             if (metric.answerOnly && !printers[i].answered) {
                 continue;
             }
-            AppendPrinterLabels(out, metric.name, monitor.user, printers[i]);
+            AppendPrinterLabels(out, metric.name, monitor, printers[i]);
             AppendValueLine(out, metric.value(printers[i]));
         }
     }
@@ -148,7 +158,7 @@ void ComposeMetricsText(const MonitorSeries& monitor, const PrinterSeries* print
     for (size_t i = 0; i < count; ++i) {
         const PrinterState state = PrinterStateOf(printers[i].statusCode, printers[i].valueCode);
         for (const StateName& kind : kStates) {
-            AppendPrinterLabels(out, STATUS_METRIC, monitor.user, printers[i]);
+            AppendPrinterLabels(out, STATUS_METRIC, monitor, printers[i]);
             out.AppendChar(',');
             AppendLabel(out, "status", kind.name);
             AppendValueLine(out, kind.state == state ? 1 : 0);

@@ -29,6 +29,9 @@ struct PrinterSeries {
 // The monitor's own series.
 struct MonitorSeries {
     const char* user;     // the user whose monitor this is; a label of every series
+    // The logon session the monitor runs in, a label of every series after "user" (one user
+    // may run a monitor in several sessions at once); null: no such label (the probe).
+    const char* session;
     const char* version;  // the product version
     bool hasCycle;        // false: no cycle duration series (the probe asks no cycle)
     double cycleSeconds;

@@ -7,5 +7,6 @@ NetworkExchangeOptions NetworkExchangeOptions::FromSettings()
     NetworkExchangeOptions options{};
     ReadStatusCommunitySetting(options.community);
     options.port = SNMP_AGENT_PORT;
+    options.followCommunitySetting = true;
     return options;
 }

@@ -14,13 +14,15 @@ using ResolveAddressFn = int(WSAAPI*)(const char* node, const char* service,
                                       const addrinfo* hints, addrinfo** result);
 
 // What the network exchange sends and where: the community of the request and the printer's
-// UDP port. The product builds one from the settings when it starts asking printers and
-// keeps it; the support tool and the tests build their own.
+// UDP port. The product builds one from the settings when it starts asking printers and reads
+// the community again before each cycle, so that a changed policy or setting counts from the
+// next cycle; the support tool and the tests build their own.
 struct NetworkExchangeOptions {
     char community[STATUS_COMMUNITY_CAPACITY];
     USHORT port;
     ResolveAddressFn resolve = &getaddrinfo;
+    bool followCommunitySetting = false;
 
-    // The "StatusCommunity" setting, read now, and the SNMP agent port.
+    // The "StatusCommunity" setting, read now and before each cycle, and the SNMP agent port.
     static NetworkExchangeOptions FromSettings();
 };

@@ -5,6 +5,13 @@
 namespace {
 
 const char* const kStateNames[] = {"OK", "WARNING", "CRITICAL", "UNKNOWN"};
+// How bad each state is, by its number: CRITICAL outweighs UNKNOWN.
+const int kStateWeight[] = {0, 1, 3, 2};
+
+NagiosState Worse(NagiosState a, NagiosState b)
+{
+    return kStateWeight[a] >= kStateWeight[b] ? a : b;
+}
 
 const char* KindName(PrinterState state)
 {
@@ -16,18 +23,40 @@ const char* KindName(PrinterState state)
     }
 }
 
-// The plugin line is one line: a line break or the performance data separator in a printer's
-// address would end it early.
-void AppendOneLine(TextBuffer& out, const char* text)
+// A value of the printer that thresholds can be set on, and how it shows in the line.
+struct MeasuredValue {
+    const char* label;  // of the performance data
+    const char* words;  // of the status line
+    const char* unit;
+    const char* limits;  // the least and greatest value, for the performance data
+    int (*value)(const NagiosFacts& facts);
+    PluginThresholds NagiosThresholds::*thresholds;
+};
+
+const MeasuredValue kMeasured[] = {
+    {"toner", "toner level", "%", "0;100",
+     [](const NagiosFacts& facts) { return facts.tonerPercent; }, &NagiosThresholds::toner},
+};
+
+// The state a measured value gives by its thresholds; `range` the range it broke, if any.
+NagiosState MeasuredState(const MeasuredValue& measured, const NagiosFacts& facts,
+                          const NagiosThresholds& thresholds, const PluginRange*& range)
 {
-    for (const char* p = text; *p != '\0'; ++p) {
-        out.AppendChar(*p == '\n' || *p == '\r' || *p == '|' ? ' ' : *p);
+    const PluginThresholds& pair = thresholds.*measured.thresholds;
+    const int value = measured.value(facts);
+    range = nullptr;
+    if (RangeAlerts(pair.critical, value)) {
+        range = &pair.critical;
+        return NAGIOS_CRITICAL;
     }
+    if (RangeAlerts(pair.warning, value)) {
+        range = &pair.warning;
+        return NAGIOS_WARNING;
+    }
+    return NAGIOS_OK;
 }
 
-}  // namespace
-
-NagiosState NagiosStateOf(const NagiosFacts& facts)
+NagiosState PrinterNagiosState(const NagiosFacts& facts)
 {
     if (!facts.answered) {
         return NAGIOS_CRITICAL;
@@ -43,11 +72,41 @@ NagiosState NagiosStateOf(const NagiosFacts& facts)
     }
 }
 
-void ComposeNagiosLine(const NagiosFacts& facts, TextBuffer& out)
+// The plugin line is one line: a line break or the performance data separator in a printer's
+// address or a text would end it early.
+void AppendOneLine(TextBuffer& out, const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        out.AppendChar(*p == '\n' || *p == '\r' || *p == '|' ? ' ' : *p);
+    }
+}
+
+void AppendStateHead(TextBuffer& out, NagiosState state)
 {
     out.Append("VQ7100 ");
-    out.Append(kStateNames[NagiosStateOf(facts)]);
+    out.Append(kStateNames[state]);
     out.Append(" - ");
+}
+
+}  // namespace
+
+NagiosState NagiosStateOf(const NagiosFacts& facts, const NagiosThresholds& thresholds)
+{
+    NagiosState state = PrinterNagiosState(facts);
+    if (!facts.answered) {
+        return state;
+    }
+    for (const MeasuredValue& measured : kMeasured) {
+        const PluginRange* range = nullptr;
+        state = Worse(state, MeasuredState(measured, facts, thresholds, range));
+    }
+    return state;
+}
+
+void ComposeNagiosLine(const NagiosFacts& facts, const NagiosThresholds& thresholds,
+                       TextBuffer& out)
+{
+    AppendStateHead(out, NagiosStateOf(facts, thresholds));
     if (!facts.answered) {
         out.Append("no answer from ");
         AppendOneLine(out, facts.printer);
@@ -56,8 +115,10 @@ void ComposeNagiosLine(const NagiosFacts& facts, TextBuffer& out)
     }
     AppendOneLine(out, facts.printer);
     if (facts.placed) {
-        out.AppendChar(' ');
-        out.Append(KindName(PrinterStateOf(facts.statusCode, facts.valueCode)));
+        out.Append(": ");
+        const bool hasWords = facts.statusWords != nullptr && facts.statusWords[0] != '\0';
+        AppendOneLine(out, hasWords ? facts.statusWords
+                                    : KindName(PrinterStateOf(facts.statusCode, facts.valueCode)));
         out.Append(" (status ");
         out.AppendInteger(facts.statusCode);
         out.Append(", code ");
@@ -66,11 +127,45 @@ void ComposeNagiosLine(const NagiosFacts& facts, TextBuffer& out)
     } else {
         out.Append(" sent a status the monitor does not know");
     }
-    out.Append(" | toner=");
-    out.AppendInteger(facts.tonerPercent);
-    out.Append("%;;;0;100 toner_low=");
+    for (const MeasuredValue& measured : kMeasured) {
+        const PluginRange* range = nullptr;
+        const NagiosState state = MeasuredState(measured, facts, thresholds, range);
+        if (range != nullptr) {
+            out.Append(", ");
+            out.Append(measured.words);
+            out.AppendChar(' ');
+            out.AppendInteger(measured.value(facts));
+            out.Append(measured.unit);
+            out.Append(state == NAGIOS_CRITICAL ? " (critical " : " (warning ");
+            AppendOneLine(out, range->text);
+            out.AppendChar(')');
+        }
+    }
+    out.Append(" |");
+    for (const MeasuredValue& measured : kMeasured) {
+        const PluginThresholds& pair = thresholds.*measured.thresholds;
+        out.AppendChar(' ');
+        out.Append(measured.label);
+        out.AppendChar('=');
+        out.AppendInteger(measured.value(facts));
+        out.Append(measured.unit);
+        out.AppendChar(';');
+        AppendOneLine(out, pair.warning.text);
+        out.AppendChar(';');
+        AppendOneLine(out, pair.critical.text);
+        out.AppendChar(';');
+        out.Append(measured.limits);
+    }
+    out.Append(" toner_low=");
     out.AppendInteger(facts.tonerLowLevel);
     out.Append(";;;0;15 pages=");
     out.AppendInteger(facts.pageCount);
     out.Append("c\n");
+}
+
+void ComposeNagiosProblem(NagiosState state, const char* text, TextBuffer& out)
+{
+    AppendStateHead(out, state);
+    AppendOneLine(out, text);
+    out.AppendChar('\n');
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "metrics/TextBuffer.h"
+#include "probe/PluginRange.h"
 
 // The probe as a monitoring plugin (Nagios, Icinga): one status line with performance data
 // and the plugin exit code. Pure formatting, with no platform header.
@@ -16,12 +17,26 @@ struct NagiosFacts {
     int tonerPercent;
     int tonerLowLevel;
     long long pageCount;
+    const char* statusWords;  // UTF-8: the state in words ("Paper jam"); empty: not known
+};
+
+// The thresholds of one plugin run, each pair on one measured value of the printer (-w and -c
+// on the toner level). Another measured value gets a pair here, its line in the table of
+// measured values (NagiosCheck.cpp) and its options; the state and line follow from those.
+struct NagiosThresholds {
+    PluginThresholds toner;
 };
 
 // Ready is OK, a warning state (paused, toner low) WARNING, a device condition or no answer
-// CRITICAL, an unknown category UNKNOWN.
-NagiosState NagiosStateOf(const NagiosFacts& facts);
+// CRITICAL, an unknown category UNKNOWN; a measured value beyond its critical range makes it
+// at least CRITICAL, beyond its warning range at least WARNING.
+NagiosState NagiosStateOf(const NagiosFacts& facts, const NagiosThresholds& thresholds);
 
-// "VQ7100 <STATE> - <what> | toner=61%;;;0;100 toner_low=4;;;0;15 pages=10000c" and a line
-// feed; without performance data when the printer did not answer.
-void ComposeNagiosLine(const NagiosFacts& facts, TextBuffer& out);
+// "VQ7100 <STATE> - <printer>: <state in words> (status S, code C)[, <value beyond its range>]
+// | toner=61%;W;C;0;100 toner_low=4;;;0;15 pages=10000c" and a line feed; without
+// performance data when the printer did not answer.
+void ComposeNagiosLine(const NagiosFacts& facts, const NagiosThresholds& thresholds,
+                       TextBuffer& out);
+
+// A one-line plugin answer without a printer's state: "VQ7100 <STATE> - <text>" and a line feed.
+void ComposeNagiosProblem(NagiosState state, const char* text, TextBuffer& out);

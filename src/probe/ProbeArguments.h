@@ -1,25 +1,36 @@
 #pragma once
 
+#include <windows.h>
+
 #include "network/NetworkExchangeOptions.h"
+#include "probe/NagiosCheck.h"
 
 // How the probe tells what it learnt: "Key=value" lines for support staff, the printer
 // metrics in the Prometheus text format, or a monitoring plugin's status line.
 enum class ProbeFormat { Report, Prometheus, Nagios };
 
-// What the support tool was asked to do: one network printer or one USB printer.
+// How long the probe may take at most unless -t says otherwise, in seconds.
+constexpr DWORD PROBE_DEFAULT_TIMEOUT_S = 10;
+
+// What the support tool was asked to do: one network printer or one USB printer, or only its
+// help or version text.
 struct ProbeArguments {
     ProbeFormat format = ProbeFormat::Report;
     const wchar_t* address = nullptr;  // network printer: IPv4, IPv6 or host name
     const wchar_t* usbPort = nullptr;  // USB printer: port name such as USB001
     NetworkExchangeOptions network{};
+    NagiosThresholds thresholds;       // plugin only
+    DWORD timeoutSeconds = PROBE_DEFAULT_TIMEOUT_S;
+    bool help = false;
+    bool version = false;
 };
 
-// Shown for bad arguments.
+// The help text, also shown for bad arguments.
 extern const wchar_t PROBE_USAGE[];
 
 // Reads the command line as wmain gets it (argv[0] is the program). The community comes from
-// --community or else from the product's setting; the port from --port or else 161. False
-// for anything it cannot take.
+// --community or else from the product's setting; the port from --port or else 161. -h or -V
+// anywhere asks for the help or version text alone. False for anything it cannot take.
 bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments);
 
 // True when the command line asks for the plugin's answer: even bad arguments are then told

@@ -1,11 +1,20 @@
 #include "probe/ProbeReport.h"
 
+#include "framework/Handles.h"
 #include "metrics/MetricsFile.h"
 #include "metrics/MetricsText.h"
 #include "probe/ConsoleOutput.h"
+#include "product/LanguageModule.h"
+#include "product/LanguageSelection.h"
 #include "product/ProductVersion.h"
 #include "query/PrinterState.h"
+#include "query/StatusText.h"
 #include "statusblock/JobOwnerText.h"
+
+namespace {
+// The plugin speaks English, whatever the monitor's language: monitoring systems match words.
+constexpr wchar_t ENGLISH_MODULE_FILE[] = L"vq7100smenus.dll";
+}  // namespace
 
 void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
 {
@@ -29,7 +38,7 @@ void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
 NagiosFacts ProbeFactsOf(const char* printer, bool answered,
                          const BYTE (&block)[STATUS_BUFFER_SIZE])
 {
-    NagiosFacts facts = {printer, answered, false, 0, 0, 0, 0, 0};
+    NagiosFacts facts = {printer, answered, false, 0, 0, 0, 0, 0, ""};
     if (!answered) {
         // As the monitor records a printer that did not answer.
         facts.statusCode = STATUS_OFFLINE;
@@ -74,14 +83,43 @@ void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& f
         facts.pageCount,
     };
     TextBuffer text;
-    ComposeMetricsText({userText, PRODUCT_VERSION_TEXT, false, 0.0}, &printer, 1, text);
+    ComposeMetricsText({userText, nullptr, PRODUCT_VERSION_TEXT, false, 0.0}, &printer, 1, text);
     WriteUtf8Output(text.Data(), text.Size());
 }
 
-int PrintNagiosReport(const NagiosFacts& facts)
+int PrintNagiosReport(const NagiosFacts& facts, const NagiosThresholds& thresholds)
 {
     TextBuffer text;
-    ComposeNagiosLine(facts, text);
+    ComposeNagiosLine(facts, thresholds, text);
     WriteUtf8Output(text.Data(), text.Size());
-    return NagiosStateOf(facts);
+    return NagiosStateOf(facts, thresholds);
+}
+
+int PrintNagiosProblem(NagiosState state, const char* what)
+{
+    TextBuffer text;
+    ComposeNagiosProblem(state, what, text);
+    WriteUtf8Output(text.Data(), text.Size());
+    return state;
+}
+
+void StatusWords(const NagiosFacts& facts, char* words, size_t capacity)
+{
+    words[0] = '\0';
+    if (!facts.placed) {
+        return;
+    }
+    wchar_t path[MODULE_PATH_CAPACITY];
+    ComposeModulePath(ENGLISH_MODULE_FILE, path);
+    ModuleHandle module(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module) {
+        return;
+    }
+    PrinterStatusRecord record = {};
+    record.byStatus = facts.statusCode;
+    record.byValueCode = facts.valueCode;
+    g_hLanguageModule = module.Get();
+    ComposeStatusText(record);
+    g_hLanguageModule = nullptr;
+    ToUtf8(record.szStatusText, words, capacity);
 }

@@ -21,4 +21,11 @@ NagiosFacts ProbeFactsOf(const char* printer, bool answered,
 void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& facts);
 
 // Prints the plugin status line; returns the plugin exit code.
-int PrintNagiosReport(const NagiosFacts& facts);
+int PrintNagiosReport(const NagiosFacts& facts, const NagiosThresholds& thresholds);
+
+// Prints a plugin line that tells a problem other than the printer's state; returns `state`.
+int PrintNagiosProblem(NagiosState state, const char* what);
+
+// The printer's state in English words, as the monitor's list would show it ("Paper jam"), in
+// UTF-8; empty when the state is not placed or the English module is not beside the program.
+void StatusWords(const NagiosFacts& facts, char* words, size_t capacity);

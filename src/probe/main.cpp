@@ -3,22 +3,85 @@
 // file alone.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "framework/Handles.h"
 #include "metrics/Utf8Text.h"
+#include "network/NetworkHandles.h"
 #include "network/NetworkStatusExchange.h"
 #include "probe/ConsoleOutput.h"
 #include "probe/ProbeArguments.h"
 #include "probe/ProbeReport.h"
+#include "product/ProductVersion.h"
 #include "usb/UsbStatusExchange.h"
 #include "usb/Win32UsbPlatform.h"
 
 namespace {
 
 constexpr int ADDRESS_TEXT_CAPACITY = 1024;
+constexpr int LINE_CAPACITY = 1200;
+constexpr size_t WORDS_CAPACITY = 1024;
 
-bool AskUsbPrinter(const wchar_t* portName, BYTE (&block)[STATUS_BUFFER_SIZE])
+enum class Outcome { Answered, NoAnswer, Unresolvable };
+
+// The asking, on a thread of its own so that the time limit holds whatever it waits for.
+struct Asking {
+    const ProbeArguments* arguments;
+    BYTE block[STATUS_BUFFER_SIZE];
+    Outcome outcome;
+};
+
+// A host name (the exchange reads a text that begins with a letter as one) that the system's
+// resolver does not know; an address is never looked up.
+bool IsUnresolvableName(const ProbeArguments& arguments)
 {
-    Win32UsbPlatform usb;
-    return ReadUsbStatusBlock(usb, portName, block);
+    const wchar_t first = arguments.address[0];
+    if (!((first >= L'A' && first <= L'Z') || (first >= L'a' && first <= L'z'))) {
+        return false;
+    }
+    char name[ADDRESS_TEXT_CAPACITY];
+    ToUtf8(arguments.address, name, sizeof name);
+    const WinsockSession session = StartWinsock();
+    addrinfo* found = nullptr;
+    if (!session || arguments.network.resolve(name, nullptr, nullptr, &found) != 0) {
+        return true;
+    }
+    AddrInfo list(found);
+    return false;
+}
+
+DWORD WINAPI Ask(void* context)
+{
+    Asking& asking = *static_cast<Asking*>(context);
+    const ProbeArguments& arguments = *asking.arguments;
+    bool answered = false;
+    if (arguments.usbPort != nullptr) {
+        Win32UsbPlatform usb;
+        answered = ReadUsbStatusBlock(usb, arguments.usbPort, asking.block);
+    } else if (IsUnresolvableName(arguments)) {
+        asking.outcome = Outcome::Unresolvable;
+        return 0;
+    } else {
+        answered = NetworkStatusExchange(arguments.network, false).Fetch(arguments.address,
+                                                                          asking.block);
+    }
+    asking.outcome = answered ? Outcome::Answered : Outcome::NoAnswer;
+    return 0;
+}
+
+// Tells, in the asked format, a printer that gave no status: unresolvable or out of time.
+int TellNoStatus(const ProbeArguments& arguments, const char* printer, const char* why,
+                 NagiosState state)
+{
+    char line[LINE_CAPACITY];
+    snprintf(line, sizeof line, "%s %s", why, printer);
+    if (arguments.format == ProbeFormat::Nagios) {
+        return PrintNagiosProblem(state, line);
+    }
+    WriteUtf8Output(line, strlen(line));
+    WriteUtf8Output("\r\n", 2);
+    return 1;
 }
 
 }  // namespace
@@ -29,24 +92,46 @@ int wmain(int argc, wchar_t** argv)
     if (!ParseProbeArguments(argc, argv, arguments)) {
         WriteOutput(STD_ERROR_HANDLE, PROBE_USAGE);
         if (AsksForNagios(argc, argv)) {
-            const char line[] = "VQ7100 UNKNOWN - bad arguments\n";
-            WriteUtf8Output(line, sizeof line - 1);
-            return NAGIOS_UNKNOWN;
+            return PrintNagiosProblem(NAGIOS_UNKNOWN, "bad arguments");
         }
         return 2;
     }
-    BYTE block[STATUS_BUFFER_SIZE] = {};
+    if (arguments.help) {
+        WriteOutput(STD_OUTPUT_HANDLE, PROBE_USAGE);
+        return 0;
+    }
+    if (arguments.version) {
+        PrintLine(L"vq7100probe %ls (%ls)", PRODUCT_VERSION_WTEXT, L"" PRODUCT_NAME);
+        return 0;
+    }
+
     const wchar_t* printer = arguments.usbPort != nullptr ? arguments.usbPort : arguments.address;
-    const bool answered =
-        arguments.usbPort != nullptr
-            ? AskUsbPrinter(arguments.usbPort, block)
-            : NetworkStatusExchange(arguments.network, false).Fetch(arguments.address, block);
+    char printerText[ADDRESS_TEXT_CAPACITY];
+    ToUtf8(printer, printerText, sizeof printerText);
+    Asking asking = {&arguments, {}, Outcome::NoAnswer};
+    KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
+    if (!thread) {
+        Ask(&asking);
+    } else if (WaitForSingleObject(thread.Get(), arguments.timeoutSeconds * 1000) !=
+               WAIT_OBJECT_0) {
+        char why[64];
+        snprintf(why, sizeof why, "no answer within %lu s from",
+                 static_cast<unsigned long>(arguments.timeoutSeconds));
+        // The asking thread may still wait inside the system: the process ends here.
+        ExitProcess(static_cast<UINT>(TellNoStatus(arguments, printerText, why, NAGIOS_CRITICAL)));
+    }
+    if (asking.outcome == Outcome::Unresolvable) {
+        return TellNoStatus(arguments, printerText, "cannot resolve the host name",
+                            NAGIOS_UNKNOWN);
+    }
+    const bool answered = asking.outcome == Outcome::Answered;
     if (arguments.format != ProbeFormat::Report) {
-        char printerText[ADDRESS_TEXT_CAPACITY];
-        ToUtf8(printer, printerText, sizeof printerText);
-        const NagiosFacts facts = ProbeFactsOf(printerText, answered, block);
+        NagiosFacts facts = ProbeFactsOf(printerText, answered, asking.block);
         if (arguments.format == ProbeFormat::Nagios) {
-            return PrintNagiosReport(facts);
+            char words[WORDS_CAPACITY];
+            StatusWords(facts, words, sizeof words);
+            facts.statusWords = words;
+            return PrintNagiosReport(facts, arguments.thresholds);
         }
         PrintPrometheusReport(arguments, facts);
         return answered ? 0 : 1;
@@ -55,6 +140,6 @@ int wmain(int argc, wchar_t** argv)
         PrintLine(L"No answer from %ls", printer);
         return 1;
     }
-    PrintStatusReport(block);
+    PrintStatusReport(asking.block);
     return 0;
 }

@@ -114,14 +114,8 @@ void ReadLanguageSetting(wchar_t (&language)[LANGUAGE_NAME_CAPACITY])
     BoundedCopy(language, value);
 }
 
-void GetLanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY])
+void ComposeModulePath(const wchar_t* moduleFile, wchar_t (&path)[MODULE_PATH_CAPACITY])
 {
-    wchar_t language[LANGUAGE_NAME_CAPACITY];
-    ReadLanguageSetting(language);
-    if (language[0] == L'\0') {
-        BoundedCopy(language, SystemLanguageName());
-    }
-
     wchar_t folder[MODULE_PATH_CAPACITY] = L"";
     GetModuleFileNameW(nullptr, folder, MODULE_PATH_CAPACITY);
     folder[MODULE_PATH_CAPACITY - 1] = L'\0';
@@ -130,5 +124,47 @@ void GetLanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY])
         lastSlash[1] = L'\0';
     }
     BoundedCopy(path, folder);
-    BoundedAppend(path, ModuleFile(language));
+    BoundedAppend(path, moduleFile);
+}
+
+namespace {
+
+bool IsModuleFile(const wchar_t* name)
+{
+    for (const LanguageModule& module : kModules) {
+        if (wcscmp(module.file, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void GetLanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY])
+{
+    wchar_t language[LANGUAGE_NAME_CAPACITY];
+    ReadLanguageSetting(language);
+    if (language[0] == L'\0') {
+        BoundedCopy(language, SystemLanguageName());
+    }
+    ComposeModulePath(ModuleFile(language), path);
+}
+
+void ShareLanguageModule(const wchar_t* modulePath)
+{
+    const wchar_t* slash = wcsrchr(modulePath, L'\\');
+    SetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, slash != nullptr ? slash + 1 : modulePath);
+}
+
+void GetSharedLanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY])
+{
+    wchar_t file[LANGUAGE_NAME_CAPACITY] = L"";
+    const DWORD length =
+        GetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, file, LANGUAGE_NAME_CAPACITY);
+    if (length > 0 && length < LANGUAGE_NAME_CAPACITY && IsModuleFile(file)) {
+        ComposeModulePath(file, path);
+        return;
+    }
+    GetLanguageModulePath(path);
 }

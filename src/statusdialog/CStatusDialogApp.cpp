@@ -55,7 +55,7 @@ BOOL CStatusDialogApp::InitInstance()
     }
 
     wchar_t modulePath[MODULE_PATH_CAPACITY];
-    GetLanguageModulePath(modulePath);
+    GetSharedLanguageModulePath(modulePath);
     ModuleHandle module(LoadLibraryW(modulePath));
     // Without its module the window has no texts or layout. Nothing is shown: the monitor
     // starts the program again on its next cycle, and a message each time would pile up.

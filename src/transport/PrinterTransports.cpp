@@ -1,6 +1,7 @@
 #include "transport/PrinterTransports.h"
 
 #include "network/NetworkStatusQuery.h"
+#include "network/StatusCommunitySetting.h"
 #include "usb/UsbStatusExchange.h"
 
 void PrinterTransports::QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord& record,
@@ -12,5 +13,8 @@ void PrinterTransports::QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord
 void PrinterTransports::QueryNetwork(CThreadQueryStatus& worker, NetworkQuery* queries,
                                      size_t count, NetworkQueryDone& done)
 {
+    if (m_options.followCommunitySetting) {
+        ReadStatusCommunitySetting(m_options.community);
+    }
     QueryNetworkPrinters(worker, queries, count, done, m_options);
 }

@@ -6,7 +6,8 @@
 
 // How the worker asks real printers: the USB status exchange and the network exchange
 // (IPv4, then IPv6; a cycle's network printers side by side), with the network options
-// fixed when the worker is set up.
+// given when the worker is set up (the community read again before each cycle when they ask
+// for it).
 class PrinterTransports : public PrinterExchange {
 public:
     PrinterTransports(UsbPlatform& usb, const NetworkExchangeOptions& options)

@@ -615,7 +615,10 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     wchar_t user[257] = L"";
     DWORD userSize = 257;
     ASSERT_TRUE(GetUserNameW(user, &userSize));
-    const std::wstring metricsName = std::wstring(L"vq7100_") + user + L".prom";
+    DWORD session = 0;
+    ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
+    const std::wstring metricsName =
+        std::wstring(L"vq7100_") + user + L"_" + std::to_wstring(session) + L".prom";
     const std::wstring metricsPath = metricsFolder + L"\\" + metricsName;
 
     MonitorProcess monitor(folder.Program());
@@ -628,18 +631,17 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
         "printer=\"" + EscapedLabel(jamName) + "\",port=\"::1\",port_type=\"network\"}";
     const std::string fileLabels =
         "printer=\"" + EscapedLabel(fileName) + "\",port=\"FILE:\",port_type=\"other\"}";
+    const std::string owner =
+        "user=\"" + EscapedLabel(user) + "\",session=\"" + std::to_string(session) + "\"";
     const std::vector<std::string> expected = {
-        "vq7100_monitor_info{user=\"" + EscapedLabel(user) + "\",version=\"7.1.3.1\"} 1\n",
-        "vq7100_printer_up{user=\"" + EscapedLabel(user) + "\"," + readyLabels + " 1\n",
-        "vq7100_printer_toner_remaining_percent{user=\"" + EscapedLabel(user) + "\"," +
-            readyLabels + " 80\n",
-        "vq7100_printer_pages_total{user=\"" + EscapedLabel(user) + "\"," + readyLabels +
-            " 10000\n",
-        "vq7100_printer_status_code{user=\"" + EscapedLabel(user) + "\"," + jamLabels + " 4\n",
-        "vq7100_printer_attention{user=\"" + EscapedLabel(user) + "\"," + jamLabels + " 1\n",
-        "vq7100_printer_toner_low_level{user=\"" + EscapedLabel(user) + "\"," + jamLabels +
-            " 3\n",
-        "vq7100_printer_up{user=\"" + EscapedLabel(user) + "\"," + fileLabels + " 0\n",
+        "vq7100_monitor_info{" + owner + ",version=\"7.1.3.1\"} 1\n",
+        "vq7100_printer_up{" + owner + "," + readyLabels + " 1\n",
+        "vq7100_printer_toner_remaining_percent{" + owner + "," + readyLabels + " 80\n",
+        "vq7100_printer_pages_total{" + owner + "," + readyLabels + " 10000\n",
+        "vq7100_printer_status_code{" + owner + "," + jamLabels + " 4\n",
+        "vq7100_printer_attention{" + owner + "," + jamLabels + " 1\n",
+        "vq7100_printer_toner_low_level{" + owner + "," + jamLabels + " 3\n",
+        "vq7100_printer_up{" + owner + "," + fileLabels + " 0\n",
     };
     std::string text;
     const bool complete = PollUntil(

@@ -3,7 +3,79 @@
 #include <shlobj.h>
 
 #include "fixtures/PollUntil.h"
+#include "fixtures/TestModule.h"
 #include "framework/Handles.h"
+#include "product/ProductVersion.h"
+
+namespace {
+const wchar_t kProgramListKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// Each entry of the list of installed programs that names the product: its key.
+std::vector<std::wstring> ProgramListEntries()
+{
+    std::vector<std::wstring> entries;
+    RegKey list;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramListKey, 0, KEY_READ, list.Receive()) !=
+        ERROR_SUCCESS) {
+        return entries;
+    }
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(list.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        const std::wstring entry = std::wstring(kProgramListKey) + L"\\" + name;
+        if (TextOr(entry.c_str(), L"DisplayName", L"") == L"" PRODUCT_NAME) {
+            entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+}  // namespace
+
+const std::wstring& MsiPackage()
+{
+    static const std::wstring package = std::wstring(DIST_DIR_WIN) + L"\\vq7100.msi";
+    return package;
+}
+
+std::wstring TestPackage(const wchar_t* name)
+{
+    return BesideTestProgram(name);
+}
+
+int Msiexec(const std::wstring& arguments)
+{
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    return RunAndWait(std::wstring(system) + L"\\msiexec.exe", arguments, false);
+}
+
+int RunSetup(const std::wstring& arguments)
+{
+    return RunAndWait(std::wstring(DIST_DIR_WIN) + L"\\vq7100setup.exe", arguments, false);
+}
+
+std::vector<std::wstring> ProgramListVersions()
+{
+    std::vector<std::wstring> versions;
+    for (const std::wstring& entry : ProgramListEntries()) {
+        versions.push_back(TextOr(entry.c_str(), L"DisplayVersion", L"?"));
+    }
+    return versions;
+}
+
+std::wstring MsiProgramListEntry()
+{
+    for (const std::wstring& entry : ProgramListEntries()) {
+        if (entry.back() == L'}') {
+            return entry;
+        }
+    }
+    return L"";
+}
 
 std::wstring ProgramFilesFolder()
 {

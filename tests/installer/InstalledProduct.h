@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // What the installation packages put on a machine, as the installer tests look at it, and
 // running a package's program with a bound.
@@ -30,3 +31,21 @@ std::wstring TextOr(const wchar_t* keyPath, const wchar_t* name, const wchar_t* 
 // `andWhatItStarts`, it also waits for every process that the program started: the uninstaller
 // hands its work to a copy of itself and returns at once.
 int RunAndWait(const std::wstring& program, const std::wstring& arguments, bool andWhatItStarts);
+
+// The Windows Installer packages: the product's, and the same files built again as the tests
+// need them (tests/installer/CMakeLists.txt): a rebuild of the same version, one whose version
+// differs in the fourth part only, and the next build.
+const std::wstring& MsiPackage();
+std::wstring TestPackage(const wchar_t* name);
+
+// Wine's msiexec with the arguments; its exit code.
+int Msiexec(const std::wstring& arguments);
+
+// The setup program of dist/ with the arguments; its exit code.
+int RunSetup(const std::wstring& arguments);
+
+// The versions of the product's entries in the list of installed programs, whoever made them.
+std::vector<std::wstring> ProgramListVersions();
+
+// The key of the product's entry that Windows Installer made, or "" when there is none.
+std::wstring MsiProgramListEntry();

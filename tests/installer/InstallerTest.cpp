@@ -32,6 +32,10 @@ const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t kRunValue[] = L"Velmar Q7100 Status Monitor";
 const wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmar Q7100 Status Monitor";
+const wchar_t kEventSourceKey[] =
+    L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Velmar Q7100 Status Monitor";
+// The setup program's "the Windows Installer package owns this installation".
+constexpr int kOwnedByThePackage = 3;
 
 constexpr DWORD kWindowTimeoutMs = 30000;
 
@@ -75,11 +79,6 @@ KernelHandle OpenMonitorProcess(HWND window)
                                     processId));
 }
 
-int RunSetup(const std::wstring& arguments)
-{
-    return RunAndWait(std::wstring(DIST_DIR_WIN) + L"\\vq7100setup.exe", arguments, false);
-}
-
 int RunUninstaller()
 {
     return RunAndWait(InstallFolder() + L"\\uninstall.exe", L"/S", true);
@@ -117,11 +116,27 @@ bool StartInstalledProgram(const wchar_t* name, const wchar_t* parameter, DWORD 
                           nullptr, nullptr, &startup, &started) != FALSE;
 }
 
+// The text Event Viewer shows for the monitor's event 1, from the message file that the event
+// source names, with the inserts the monitor reports.
+std::wstring EventMessageText(const std::wstring& messageFile)
+{
+    ModuleHandle module(LoadLibraryExW(messageFile.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const wchar_t* inserts[] = {L"C:\\metrics\\vq7100_ann_1.prom", L"5", L"5"};
+    wchar_t text[1024] = L"";
+    if (!module ||
+        FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module.Get(),
+                       1, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, 1024,
+                       reinterpret_cast<va_list*>(const_cast<wchar_t**>(inserts))) == 0) {
+        return L"";
+    }
+    return text;
+}
+
 // Installs silently and ends the monitor that the installer started, so that the test can
 // start the installed programs itself.
-void InstallAndEndTheMonitorItStarts()
+void InstallAndEndTheMonitorItStarts(const std::wstring& arguments = L"/S")
 {
-    ASSERT_EQ(RunSetup(L"/S"), 0);
+    ASSERT_EQ(RunSetup(arguments), 0);
     HWND monitor = WaitForMonitorWindow();
     ASSERT_NE(monitor, nullptr);
     KernelHandle monitorProcess = OpenMonitorProcess(monitor);
@@ -142,6 +157,9 @@ protected:
     {
         if (Exists(InstallFolder() + L"\\uninstall.exe")) {
             RunUninstaller();
+        }
+        for (const std::wstring& package : {MsiPackage(), TestPackage(L"vq7100-newer.msi")}) {
+            Msiexec(L"/x \"" + package + L"\" /qn");
         }
     }
 };
@@ -179,6 +197,18 @@ TEST_F(InstallerTest, SilentInstallPutsFilesValuesAndRunEntryInPlaceAndStartsThe
     DWORD sizeKb = 0;
     EXPECT_TRUE(ReadNumber(kUninstallKey, L"EstimatedSize", sizeKb));
     EXPECT_GT(sizeKb, 1000u);
+
+    // The event source of the monitor's reports, whose message file gives the whole text.
+    std::wstring messageFile;
+    ASSERT_TRUE(ReadText(kEventSourceKey, L"EventMessageFile", messageFile));
+    EXPECT_EQ(messageFile, InstallFolder() + L"\\vq7100sm.exe");
+    DWORD types = 0;
+    EXPECT_TRUE(ReadNumber(kEventSourceKey, L"TypesSupported", types));
+    EXPECT_EQ(types, 7u);
+    const std::wstring message = EventMessageText(messageFile);
+    EXPECT_NE(message.find(L"C:\\metrics\\vq7100_ann_1.prom has not been written for 5 minutes"),
+              std::wstring::npos)
+        << testing::PrintToString(message);
 
     EXPECT_NE(WaitForMonitorWindow(), nullptr);
 }
@@ -243,6 +273,7 @@ TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
     EXPECT_FALSE(KeyExists(SETTINGS_KEY_PATH));
     EXPECT_EQ(TextOr(kRunKey, kRunValue, L"(none)"), L"(none)");
     EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(KeyExists(kEventSourceKey));
     EXPECT_TRUE(MonitorWindows().empty());
     EXPECT_EQ(WaitForSingleObject(monitorProcess.Get(), 0), WAIT_OBJECT_0);
     EXPECT_EQ(MonitorProcessCount(), 0);
@@ -313,4 +344,81 @@ TEST_F(InstallerTest, UnknownLanguageEndsTheInstallerWithAnErrorAndInstallsNothi
     EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"(none)");
     EXPECT_FALSE(KeyExists(kUninstallKey));
     EXPECT_TRUE(MonitorWindows().empty());
+}
+
+// The two installers meet: the package takes over an installation that the setup program made
+// (its entry and uninstaller go, the settings stay), the setup program then refuses, and the
+// package's removal leaves nothing. The list of installed programs and the disk agree at
+// every step.
+TEST_F(InstallerTest, PackageTakesOverTheSetupProgramsInstallationAndItsRemovalLeavesNothing)
+{
+    RegistryValue community(L"StatusCommunity");
+    ASSERT_TRUE(community.SetText(L"site-7"));
+    ASSERT_NO_FATAL_FAILURE(InstallAndEndTheMonitorItStarts(L"/S /LANGUAGE=Polish"));
+    ASSERT_EQ(ProgramListVersions().size(), 1u);
+
+    ASSERT_EQ(Msiexec(L"/i \"" + MsiPackage() + L"\" /qn"), 0);
+    EXPECT_EQ(ProgramListVersions(), std::vector<std::wstring>{PRODUCT_VERSION_WTEXT});
+    EXPECT_FALSE(KeyExists(kUninstallKey)) << "the setup program's entry is gone";
+    EXPECT_FALSE(Exists(InstallFolder() + L"\\uninstall.exe"));
+    EXPECT_EQ(Files(InstallFolder(), L"*"), ProductFiles(DIST_DIR_WIN));
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"Polish");
+    EXPECT_EQ(TextOr(kRunKey, kRunValue, L"(none)"),
+              L"\"" + InstallFolder() + L"\\vq7100sm.exe\" -GS1941");
+
+    EXPECT_EQ(RunSetup(L"/S"), kOwnedByThePackage);
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_TRUE(MonitorWindows().empty());
+
+    ASSERT_EQ(Msiexec(L"/x \"" + MsiPackage() + L"\" /qn"), 0);
+    EXPECT_TRUE(ProgramListVersions().empty());
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_EQ(TextOr(kRunKey, kRunValue, L"(none)"), L"(none)");
+    EXPECT_FALSE(KeyExists(kEventSourceKey));
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"StatusCommunity", L"(none)"), L"site-7");
+}
+
+TEST_F(InstallerTest, SetupProgramRefusesWhereThePackageInstalledAndChangesNothing)
+{
+    RegistryValue language(L"Language");
+    ASSERT_EQ(Msiexec(L"/i \"" + MsiPackage() + L"\" /qn LANGUAGE=Hebrew"), 0);
+    const auto installed = Files(InstallFolder(), L"*");
+
+    EXPECT_EQ(RunSetup(L"/S /LANGUAGE=German"), kOwnedByThePackage);
+    EXPECT_EQ(Files(InstallFolder(), L"*"), installed);
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"(none)"), L"Hebrew");
+    EXPECT_EQ(ProgramListVersions(), std::vector<std::wstring>{PRODUCT_VERSION_WTEXT});
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_TRUE(MonitorWindows().empty());
+
+    ASSERT_EQ(Msiexec(L"/x \"" + MsiPackage() + L"\" /qn"), 0);
+    EXPECT_TRUE(ProgramListVersions().empty());
+    EXPECT_FALSE(Exists(InstallFolder()));
+}
+
+// Taken over where the setup program put it, not installed a second time beside it.
+TEST_F(InstallerTest, PackageTakesOverASetupProgramInstallationInAnotherFolder)
+{
+    const std::wstring folder = ProgramFilesFolder() + L"\\Custom Q7100";
+    ASSERT_NO_FATAL_FAILURE(InstallAndEndTheMonitorItStarts(L"/S /D=" + folder));
+    ASSERT_TRUE(Exists(folder + L"\\uninstall.exe"));
+
+    ASSERT_EQ(Msiexec(L"/i \"" + MsiPackage() + L"\" /qn"), 0);
+    EXPECT_EQ(TextOr(MsiProgramListEntry().c_str(), L"InstallLocation", L"(none)"), folder + L"\\");
+    EXPECT_EQ(Files(folder, L"*"), ProductFiles(DIST_DIR_WIN));
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_EQ(TextOr(kRunKey, kRunValue, L"(none)"), L"\"" + folder + L"\\vq7100sm.exe\" -GS1941");
+    EXPECT_EQ(ProgramListVersions().size(), 1u);
+
+    // A newer package replaces it there.
+    const std::wstring newer = TestPackage(L"vq7100-newer.msi");
+    ASSERT_EQ(Msiexec(L"/i \"" + newer + L"\" /qn"), 0);
+    EXPECT_EQ(TextOr(MsiProgramListEntry().c_str(), L"InstallLocation", L"(none)"), folder + L"\\");
+    EXPECT_EQ(Files(folder, L"*"), ProductFiles(DIST_DIR_WIN));
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_EQ(ProgramListVersions().size(), 1u);
+
+    ASSERT_EQ(Msiexec(L"/x \"" + newer + L"\" /qn"), 0);
+    EXPECT_FALSE(Exists(folder)) << testing::PrintToString(Files(folder, L"*"));
+    EXPECT_TRUE(ProgramListVersions().empty());
 }

@@ -20,45 +20,15 @@ namespace {
 
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t kRunValue[] = L"Velmar Q7100 Status Monitor";
-const wchar_t kProgramListKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const wchar_t kProductName[] = L"" PRODUCT_NAME;
 // Windows Installer's "this installation failed" (a launch condition, a newer version).
 constexpr int kInstallFailure = 1603;
 
-const std::wstring kPackage = std::wstring(DIST_DIR_WIN) + L"\\vq7100.msi";
-// The same files built as the next version (tests/installer/CMakeLists.txt).
-const std::wstring kNewerPackage = BesideTestProgram(L"vq7100-newer.msi");
-
-int Msiexec(const std::wstring& arguments)
-{
-    wchar_t system[MAX_PATH];
-    GetSystemDirectoryW(system, MAX_PATH);
-    return RunAndWait(std::wstring(system) + L"\\msiexec.exe", arguments, false);
-}
-
-// The program list's entries of the product: their versions.
-std::vector<std::wstring> ProgramListVersions()
-{
-    std::vector<std::wstring> versions;
-    RegKey list;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramListKey, 0, KEY_READ, list.Receive()) !=
-        ERROR_SUCCESS) {
-        return versions;
-    }
-    wchar_t name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = 256;
-        if (RegEnumKeyExW(list.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS) {
-            break;
-        }
-        const std::wstring entry = std::wstring(kProgramListKey) + L"\\" + name;
-        if (TextOr(entry.c_str(), L"DisplayName", L"") == kProductName) {
-            versions.push_back(TextOr(entry.c_str(), L"DisplayVersion", L"?"));
-        }
-    }
-    return versions;
-}
+const std::wstring kPackage = MsiPackage();
+const std::wstring kRebuiltPackage = TestPackage(L"vq7100-rebuild.msi");
+const std::wstring kRevisionPackage = TestPackage(L"vq7100-revision.msi");
+const std::wstring kNewerPackage = TestPackage(L"vq7100-newer.msi");
+const wchar_t kEventSourceKey[] =
+    L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Velmar Q7100 Status Monitor";
 
 std::wstring ExpectedRunEntry()
 {
@@ -75,8 +45,10 @@ protected:
     // Whatever a test left installed goes again, so that the next one starts clean.
     void TearDown() override
     {
-        Msiexec(L"/x \"" + kNewerPackage + L"\" /qn");
-        Msiexec(L"/x \"" + kPackage + L"\" /qn");
+        for (const std::wstring& package :
+             {kNewerPackage, kRevisionPackage, kRebuiltPackage, kPackage}) {
+            Msiexec(L"/x \"" + package + L"\" /qn");
+        }
     }
 
     void ExpectNothingInstalled()
@@ -85,6 +57,8 @@ protected:
         EXPECT_FALSE(Exists(CompanyFolder()));
         EXPECT_EQ(TextOr(kRunKey, kRunValue, L"none"), L"none");
         EXPECT_TRUE(ProgramListVersions().empty());
+        EXPECT_FALSE(KeyExists(kEventSourceKey));
+        EXPECT_FALSE(KeyExists(L"Software\\Velmar")) << "the package's own key goes too";
     }
 };
 
@@ -103,6 +77,16 @@ TEST_F(MsiPackageTest, SilentInstallPutsFilesRunEntryAndProgramListEntryInPlaceA
     EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), L"German")
         << "written as the monitor spells it";
     EXPECT_EQ(ProgramListVersions(), std::vector<std::wstring>{L"" PRODUCT_VERSION_TEXT});
+    // The entry says where the product lies. (Its icon, ARPPRODUCTICON, Wine's msiexec keeps
+    // only among its own product data; msi_tables checks the package for it.)
+    const std::wstring entry = MsiProgramListEntry();
+    EXPECT_EQ(TextOr(entry.c_str(), L"InstallLocation", L"none"), InstallFolder() + L"\\");
+    // The event source of the monitor's reports, with its message file.
+    EXPECT_EQ(TextOr(kEventSourceKey, L"EventMessageFile", L"none"),
+              InstallFolder() + L"\\vq7100sm.exe");
+    DWORD types = 0;
+    EXPECT_TRUE(ReadNumber(kEventSourceKey, L"TypesSupported", types));
+    EXPECT_EQ(types, 7u);
 
     ASSERT_EQ(Msiexec(L"/x \"" + kPackage + L"\" /qn"), 0);
     ExpectNothingInstalled();
@@ -145,4 +129,55 @@ TEST_F(MsiPackageTest, UnknownLanguageEndsTheInstallationWithAnErrorAndChangesNo
         ExpectNothingInstalled();
         EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), L"French");
     }
+}
+
+// Every language name, in lower and in upper case, is written as the monitor spells it (it
+// compares case-sensitively). Two builds of one version take turns, each replacing the other.
+TEST_F(MsiPackageTest, EveryLanguageInAnyCaseIsWrittenAsTheMonitorSpellsIt)
+{
+    RegistryValue language(L"Language");
+    const wchar_t* const names[] = {L"English", L"Simplified_Chinese", L"Traditional_Chinese",
+                                    L"Russian", L"Arabic", L"French", L"Italian", L"Spanish",
+                                    L"German", L"Turkish", L"Polish", L"Hebrew"};
+    bool rebuilt = false;
+    for (const wchar_t* name : names) {
+        std::wstring lower = name;
+        std::wstring upper = name;
+        CharLowerW(&lower[0]);
+        CharUpperW(&upper[0]);
+        for (const std::wstring& typed : {lower, upper}) {
+            SCOPED_TRACE(testing::PrintToString(typed));
+            const std::wstring& package = rebuilt ? kRebuiltPackage : kPackage;
+            rebuilt = !rebuilt;
+            ASSERT_EQ(Msiexec(L"/i \"" + package + L"\" /qn LANGUAGE=" + typed), 0);
+            EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), name);
+            EXPECT_EQ(ProgramListVersions().size(), 1u);
+        }
+    }
+}
+
+// Windows Installer compares three parts of a version: a rebuild of the same version and one
+// newer in the fourth part replace the installed package in place; an older fourth part is
+// refused as any older version is.
+TEST_F(MsiPackageTest, RebuildsAndFourthPartVersionsReplaceInPlaceAndOlderOnesAreRefused)
+{
+    ASSERT_EQ(Msiexec(L"/i \"" + kPackage + L"\" /qn LANGUAGE=Italian"), 0);
+    ASSERT_EQ(Msiexec(L"/i \"" + kRebuiltPackage + L"\" /qn"), 0);
+    EXPECT_EQ(ProgramListVersions(), std::vector<std::wstring>{L"" PRODUCT_VERSION_TEXT});
+
+    ASSERT_EQ(Msiexec(L"/i \"" + kRevisionPackage + L"\" /qn"), 0);
+    const std::vector<std::wstring> revision = ProgramListVersions();
+    ASSERT_EQ(revision.size(), 1u);
+    EXPECT_NE(revision[0], L"" PRODUCT_VERSION_TEXT);
+    EXPECT_EQ(ProductFiles(InstallFolder()), ProductFiles(DIST_DIR_WIN));
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), L"Italian");
+
+    for (const std::wstring& older : {kPackage, kRebuiltPackage}) {
+        EXPECT_EQ(Msiexec(L"/i \"" + older + L"\" /qn"), kInstallFailure);
+        EXPECT_EQ(ProgramListVersions(), revision);
+        EXPECT_EQ(ProductFiles(InstallFolder()), ProductFiles(DIST_DIR_WIN));
+    }
+
+    ASSERT_EQ(Msiexec(L"/x \"" + kRevisionPackage + L"\" /qn"), 0);
+    ExpectNothingInstalled();
 }

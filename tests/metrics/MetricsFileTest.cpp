@@ -9,6 +9,7 @@
 #include "fixtures/MachineAndUserPolicy.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/TempStatusFile.h"
+#include "framework/Handles.h"
 #include "metrics/MetricsDirectorySetting.h"
 #include "metrics/MetricsFile.h"
 #include "statusfile/StatusFile.h"
@@ -17,14 +18,32 @@ namespace {
 
 class CountingReport : public MetricsProblemReport {
 public:
-    void ReportUnwritable(const wchar_t* path, DWORD error) override
+    void ReportUnwritable(const wchar_t* path, DWORD minutes, DWORD error) override
     {
         paths.push_back(path);
+        durations.push_back(minutes);
         errors.push_back(error);
     }
     std::vector<std::wstring> paths;
+    std::vector<DWORD> durations;
     std::vector<DWORD> errors;
 };
+
+// The metrics folder that the settings name, as the test sets it; empty: none.
+std::wstring g_directory;
+bool ReadTestDirectory(wchar_t (&directory)[METRICS_PATH_CAPACITY])
+{
+    wcsncpy(directory, g_directory.c_str(), METRICS_PATH_CAPACITY - 1);
+    directory[METRICS_PATH_CAPACITY - 1] = L'\0';
+    return !g_directory.empty();
+}
+
+// The writer's clock, moved by the test.
+ULONGLONG g_nowMs = 0;
+ULONGLONG WINAPI TestClock()
+{
+    return g_nowMs;
+}
 
 // A fresh folder in the temporary folder, removed with what it holds.
 class TempFolder {
@@ -81,28 +100,37 @@ TEST(MetricsFilePath, UserNameIsMadeSafeForAFileName)
     struct Case {
         const wchar_t* directory;
         const wchar_t* user;
+        DWORD session;
         const wchar_t* path;
     };
     const Case cases[] = {
-        {L"C:\\metrics", L"alice", L"C:\\metrics\\vq7100_alice.prom"},
-        {L"C:\\metrics\\", L"alice", L"C:\\metrics\\vq7100_alice.prom"},
-        {L"C:\\m", L"a/b\\c:d*e?f\"g<h>i|j", L"C:\\m\\vq7100_a_b_c_d_e_f_g_h_i_j.prom"},
-        {L"C:\\m", L"\x05d3\x05e0\x05d4", L"C:\\m\\vq7100_\x05d3\x05e0\x05d4.prom"},
-        {L"C:\\m", L"", L"C:\\m\\vq7100_.prom"},
+        {L"C:\\metrics", L"alice", 1, L"C:\\metrics\\vq7100_alice_1.prom"},
+        {L"C:\\metrics\\", L"alice", 2, L"C:\\metrics\\vq7100_alice_2.prom"},
+        {L"C:\\m", L"a/b\\c:d*e?f\"g<h>i|j", 0, L"C:\\m\\vq7100_a_b_c_d_e_f_g_h_i_j_0.prom"},
+        {L"C:\\m", L"\x05d3\x05e0\x05d4", 4294967295u,
+         L"C:\\m\\vq7100_\x05d3\x05e0\x05d4_4294967295.prom"},
+        {L"C:\\m", L"", 3, L"C:\\m\\vq7100__3.prom"},
     };
     for (const Case& c : cases) {
         wchar_t path[METRICS_PATH_CAPACITY];
-        EXPECT_TRUE(ComposeMetricsFilePath(c.directory, c.user, path));
+        EXPECT_TRUE(ComposeMetricsFilePath(c.directory, c.user, c.session, path));
         EXPECT_STREQ(path, c.path);
     }
     wchar_t path[METRICS_PATH_CAPACITY];
-    EXPECT_FALSE(ComposeMetricsFilePath(L"", L"alice", path));
-    const std::wstring deep = L"C:\\" + std::wstring(METRICS_PATH_CAPACITY - 20, L'x');
-    EXPECT_FALSE(ComposeMetricsFilePath(deep.c_str(), L"alice", path));
+    EXPECT_FALSE(ComposeMetricsFilePath(L"", L"alice", 1, path));
+    const std::wstring deep = L"C:\\" + std::wstring(METRICS_PATH_CAPACITY - 22, L'x');
+    EXPECT_FALSE(ComposeMetricsFilePath(deep.c_str(), L"alice", 1, path));
 }
 
 class MetricsFileTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        g_directory = folder.Path();
+        g_nowMs = 1000;
+    }
+    void TearDown() override { g_directory.clear(); }
+
     void Cycle(MetricsFile& file, const std::vector<PrinterCycleFacts>& facts)
     {
         file.OnCycleEnd(facts.data(), facts.size(), 0.5);
@@ -115,21 +143,23 @@ protected:
 
 TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
 {
-    MetricsFile metrics(folder.Path().c_str(), L"bob", "7.1.3.1", report);
-    const std::wstring path = folder.Path() + L"\\vq7100_bob.prom";
-    EXPECT_EQ(metrics.Path(), path);
+    MetricsFile metrics(&ReadTestDirectory, L"bob", 1, "7.1.3.1", report, &TestClock);
+    const std::wstring path = folder.Path() + L"\\vq7100_bob_1.prom";
 
     PrinterStatusRecord ready = Record(L"Front \"desk\"", L"USB001", STATUS_NO_ERROR, CODE_READY);
     WriteStatusNumber(ready.szPrinterName, L"TonerRemain", 61);
     WriteStatusNumber(ready.szPrinterName, L"TonerLow", 0);
     WriteStatusNumber(ready.szPrinterName, L"PaperNum", 10000);
     Cycle(metrics, {{&ready, PORT_USB, true, false}});
+    EXPECT_EQ(metrics.Path(), path);
     std::string text = ReadFileBytes(path);
-    EXPECT_NE(text.find("vq7100_printer_toner_remaining_percent{user=\"bob\",printer=\"Front "
+    EXPECT_NE(text.find("vq7100_printer_toner_remaining_percent{user=\"bob\",session=\"1\","
+                        "printer=\"Front "
                         "\\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"} 61\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("vq7100_printer_pages_total{user=\"bob\",printer=\"Front \\\"desk\\\"\","
+    EXPECT_NE(text.find("vq7100_printer_pages_total{user=\"bob\",session=\"1\","
+                        "printer=\"Front \\\"desk\\\"\","
                         "port=\"USB001\",port_type=\"usb\"} 10000\n"),
               std::string::npos);
 
@@ -139,30 +169,37 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     Cycle(metrics, {{&hebrew, PORT_NETWORK, false, true}});
     text = ReadFileBytes(path);
     EXPECT_EQ(text.find("Front"), std::string::npos);
-    EXPECT_NE(text.find("vq7100_printer_attention{user=\"bob\",printer=\"\xd7\x9e\xd7\x93\xd7\xa4"
+    EXPECT_NE(text.find("vq7100_printer_attention{user=\"bob\",session=\"1\","
+                        "printer=\"\xd7\x9e\xd7\x93\xd7\xa4"
                         "\xd7\xa1\xd7\xaa\",port=\"127.0.0.1\",port_type=\"network\"} 1\n"),
               std::string::npos)
         << text;
-    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_bob.prom"});
+    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_bob_1.prom"});
     EXPECT_TRUE(report.paths.empty());
 
     metrics.OnQueryingEnded();
     EXPECT_TRUE(folder.Files().empty());
 }
 
-TEST_F(MetricsFileTest, UnwritableFolderIsReportedOnceUntilAWriteSucceeds)
+TEST_F(MetricsFileTest, OnlyAFailureThatLastsIsReportedAndOnceUntilAWriteSucceeds)
 {
     const std::wstring gone = folder.Path() + L"\\gone";
-    CreateDirectoryW(gone.c_str(), nullptr);
-    MetricsFile metrics(gone.c_str(), L"carol", "7.1.3.1", report);
-    RemoveDirectoryW(gone.c_str());
+    g_directory = gone;
+    MetricsFile metrics(&ReadTestDirectory, L"carol", 2, "7.1.3.1", report, &TestClock);
 
     PrinterStatusRecord printer = Record(L"P", L"USB001", STATUS_NO_ERROR, CODE_READY);
-    for (int cycle = 0; cycle < 3; ++cycle) {
+    // A cycle every 2 s for just under the time that counts as lasting: nothing is said.
+    const ULONGLONG start = g_nowMs;
+    for (; g_nowMs - start < METRICS_LASTING_FAILURE_MS; g_nowMs += 2000) {
+        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    }
+    EXPECT_TRUE(report.paths.empty());
+    for (int cycle = 0; cycle < 3; ++cycle, g_nowMs += 2000) {
         Cycle(metrics, {{&printer, PORT_USB, false, false}});
     }
     ASSERT_EQ(report.paths.size(), 1u);
-    EXPECT_EQ(report.paths[0], gone + L"\\vq7100_carol.prom");
+    EXPECT_EQ(report.paths[0], gone + L"\\vq7100_carol_2.prom");
+    EXPECT_EQ(report.durations[0], METRICS_LASTING_FAILURE_MS / 60000);
     EXPECT_NE(report.errors[0], 0u);
     EXPECT_FALSE(statusFile.Exists()) << "the status file is not touched";
 
@@ -171,9 +208,64 @@ TEST_F(MetricsFileTest, UnwritableFolderIsReportedOnceUntilAWriteSucceeds)
     EXPECT_EQ(report.paths.size(), 1u);
     metrics.OnQueryingEnded();
     RemoveDirectoryW(gone.c_str());
+    for (int cycle = 0; cycle < 2; ++cycle, g_nowMs += METRICS_LASTING_FAILURE_MS) {
+        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    }
+    EXPECT_EQ(report.paths.size(), 2u) << "a new lasting failure after a success is reported again";
+}
+
+// A collector that reads the file without letting it be deleted makes the replace fail while
+// it reads: the file keeps the last cycle's text, the next cycle after it lets go writes, and
+// nothing is reported.
+TEST_F(MetricsFileTest, AReaderHoldingTheFileForAMomentIsNoProblem)
+{
+    MetricsFile metrics(&ReadTestDirectory, L"dave", 3, "7.1.3.1", report, &TestClock);
+    PrinterStatusRecord first = Record(L"First", L"USB001", STATUS_NO_ERROR, CODE_READY);
+    PrinterStatusRecord second = Record(L"Second", L"USB001", STATUS_NO_ERROR, CODE_READY);
+    Cycle(metrics, {{&first, PORT_USB, false, false}});
+    const std::wstring path = metrics.Path();
+    {
+        FileHandle reader(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(reader);
+        for (int cycle = 0; cycle < 5; ++cycle, g_nowMs += 2000) {
+            Cycle(metrics, {{&second, PORT_USB, false, false}});
+        }
+        EXPECT_NE(ReadFileBytes(path).find("First"), std::string::npos)
+            << "the held file cannot be replaced";
+    }
+    Cycle(metrics, {{&second, PORT_USB, false, false}});
+    EXPECT_NE(ReadFileBytes(path).find("Second"), std::string::npos);
+    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_dave_3.prom"});
+    EXPECT_TRUE(report.paths.empty());
+    metrics.OnQueryingEnded();
+}
+
+// A policy or setting that names another folder, or none, counts from the next cycle.
+TEST_F(MetricsFileTest, TheFolderNamedAtEachCycleIsTheOneWrittenAndAnOldOneIsCleared)
+{
+    TempFolder other;
+    MetricsFile metrics(&ReadTestDirectory, L"erin", 4, "7.1.3.1", report, &TestClock);
+    PrinterStatusRecord printer = Record(L"P", L"USB001", STATUS_NO_ERROR, CODE_READY);
+
+    g_directory.clear();
     Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    EXPECT_TRUE(folder.Files().empty()) << "no folder named: no metrics";
+
+    g_directory = folder.Path();
     Cycle(metrics, {{&printer, PORT_USB, false, false}});
-    EXPECT_EQ(report.paths.size(), 2u) << "a new failure after a success is reported again";
+    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_erin_4.prom"});
+
+    g_directory = other.Path();
+    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    EXPECT_TRUE(folder.Files().empty());
+    EXPECT_EQ(other.Files(), std::vector<std::wstring>{L"vq7100_erin_4.prom"});
+
+    g_directory.clear();
+    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    EXPECT_TRUE(other.Files().empty());
+    EXPECT_TRUE(report.paths.empty());
 }
 
 TEST(MetricsDirectorySetting, OnlyAnExistingFolderTurnsTheMetricsOn)

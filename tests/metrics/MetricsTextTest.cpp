@@ -47,11 +47,12 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-std::string Compose(const std::vector<PrinterSeries>& printers, bool hasCycle = true)
+std::string Compose(const std::vector<PrinterSeries>& printers, bool hasCycle = true,
+                    const char* session = "2")
 {
     TextBuffer out;
-    ComposeMetricsText({"alice", "7.1.3.1", hasCycle, 0.25}, printers.data(), printers.size(),
-                       out);
+    ComposeMetricsText({"alice", session, "7.1.3.1", hasCycle, 0.25}, printers.data(),
+                       printers.size(), out);
     EXPECT_FALSE(out.Failed());
     return std::string(out.Data(), out.Size());
 }
@@ -109,13 +110,14 @@ TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeed
 TEST(MetricsText, PrinterSeriesCarryTheirValues)
 {
     const std::string text = Compose({kReady, kJam, kSilent});
+    const std::string owner = "{user=\"alice\",session=\"2\",";
     const std::string ready =
-        "{user=\"alice\",printer=\"Front \\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"";
-    const std::string jam = "{user=\"alice\",printer=\"Back\",port=\"::1\",port_type=\"network\"";
-    const std::string silent = "{user=\"alice\",printer=\"File\",port=\"FILE:\",port_type=\"other\"";
+        owner + "printer=\"Front \\\"desk\\\"\",port=\"USB001\",port_type=\"usb\"";
+    const std::string jam = owner + "printer=\"Back\",port=\"::1\",port_type=\"network\"";
+    const std::string silent = owner + "printer=\"File\",port=\"FILE:\",port_type=\"other\"";
     const std::vector<std::string> present = {
-        "vq7100_monitor_info{user=\"alice\",version=\"7.1.3.1\"} 1",
-        "vq7100_monitor_cycle_duration_seconds{user=\"alice\"} 0.250000",
+        "vq7100_monitor_info{user=\"alice\",session=\"2\",version=\"7.1.3.1\"} 1",
+        "vq7100_monitor_cycle_duration_seconds{user=\"alice\",session=\"2\"} 0.250000",
         "vq7100_printer_up" + ready + "} 1",
         "vq7100_printer_up" + silent + "} 0",
         "vq7100_printer_status_code" + jam + "} 4",
@@ -155,11 +157,12 @@ TEST(MetricsText, PrinterSeriesCarryTheirValues)
     }
 }
 
-TEST(MetricsText, WithoutACycleTheDurationSeriesIsLeftOut)
+TEST(MetricsText, WithoutACycleOrASessionTheirSeriesAndLabelAreLeftOut)
 {
-    const std::string text = Compose({kReady}, false);
+    const std::string text = Compose({kReady}, false, nullptr);
     EXPECT_EQ(text.find("vq7100_monitor_cycle_duration_seconds"), std::string::npos);
-    EXPECT_NE(text.find("vq7100_printer_up{"), std::string::npos);
+    EXPECT_EQ(text.find("session="), std::string::npos);
+    EXPECT_NE(text.find("vq7100_printer_up{user=\"alice\",printer="), std::string::npos);
 }
 
 }  // namespace

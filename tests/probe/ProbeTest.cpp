@@ -10,6 +10,7 @@
 #include "fixtures/StatusBlockBuilder.h"
 #include "framework/Handles.h"
 #include "network/SnmpStatusRequest.h"
+#include "product/ProductVersion.h"
 
 namespace {
 
@@ -256,13 +257,13 @@ TEST(Probe, NagiosPluginLineAndExitCodeFollowThePrinterState)
     };
     const Case cases[] = {
         {"ready", StatusBlockBuilder().Category(1).Toner(80, 0).Paper(0x10, 0x27), true, 0,
-         "VQ7100 OK - 127.0.0.1 ready (status 128, code 128) | toner=80%;;;0;100 "
+         "VQ7100 OK - 127.0.0.1: Ready (status 128, code 128) | toner=80%;;;0;100 "
          "toner_low=0;;;0;15 pages=10000c"},
         {"toner low", StatusBlockBuilder().Category(5).Toner(5, 2), true, 1,
-         "VQ7100 WARNING - 127.0.0.1 warning (status 128, code 132) | toner=5%;;;0;100 "
+         "VQ7100 WARNING - 127.0.0.1: Toner low (status 128, code 132) | toner=5%;;;0;100 "
          "toner_low=2;;;0;15 pages=0c"},
         {"condition", StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0), true, 2,
-         "VQ7100 CRITICAL - 127.0.0.1 error (status 4, code 5) | toner=0%;;;0;100 "
+         "VQ7100 CRITICAL - 127.0.0.1: Paper jam (status 4, code 5) | toner=0%;;;0;100 "
          "toner_low=0;;;0;15 pages=0c"},
         {"unknown category", StatusBlockBuilder().Category(9).Toner(3, 1), true, 3,
          "VQ7100 UNKNOWN - 127.0.0.1 sent a status the monitor does not know | "
@@ -286,6 +287,95 @@ TEST(Probe, NagiosPluginLineAndExitCodeFollowThePrinterState)
     const ProbeRun bad = RunProbe({L"--nagios", L"--bogus"});
     EXPECT_EQ(3u, bad.exitCode) << "bad arguments are UNKNOWN to a plugin's caller";
     EXPECT_NE(bad.output.find("VQ7100 UNKNOWN - bad arguments\n"), std::string::npos);
+}
+
+// The options of the Monitoring Plugins development guidelines: -H, thresholds on the toner
+// level in their range syntax (the state is the worse of the printer's and the thresholds'),
+// and the thresholds in the performance data.
+TEST(Probe, NagiosThresholdsOnTheTonerLevelRaiseTheState)
+{
+    struct Case {
+        const char* what;
+        StatusBlockBuilder block;
+        std::vector<std::wstring> thresholds;
+        DWORD exitCode;
+        std::string line;
+    };
+    const StatusBlockBuilder ready4 = StatusBlockBuilder().Category(1).Toner(4, 0);
+    const StatusBlockBuilder ready50 = StatusBlockBuilder().Category(1).Toner(50, 0);
+    const Case cases[] = {
+        {"4 % under a warning at 20", ready4, {L"-w", L"20:"}, 1,
+         "VQ7100 WARNING - 127.0.0.1: Ready (status 128, code 128), toner level 4% (warning 20:) "
+         "| toner=4%;20:;;0;100 toner_low=0;;;0;15 pages=0c"},
+        {"4 % under a critical at 5", ready4, {L"-w", L"20:", L"--critical", L"5:"}, 2,
+         "VQ7100 CRITICAL - 127.0.0.1: Ready (status 128, code 128), toner level 4% (critical 5:) "
+         "| toner=4%;20:;5:;0;100 toner_low=0;;;0;15 pages=0c"},
+        {"50 % within both", ready50, {L"--warning", L"20:", L"-c", L"10:"}, 0,
+         "VQ7100 OK - 127.0.0.1: Ready (status 128, code 128) "
+         "| toner=50%;20:;10:;0;100 toner_low=0;;;0;15 pages=0c"},
+        {"inside an @ range", ready50, {L"-w", L"@40:60"}, 1,
+         "VQ7100 WARNING - 127.0.0.1: Ready (status 128, code 128), toner level 50% (warning "
+         "@40:60) | toner=50%;@40:60;;0;100 toner_low=0;;;0;15 pages=0c"},
+        {"a jam stays critical under a mere warning", 
+         StatusBlockBuilder().Category(6).Toner(4, 0).Flags(0x0B).Codes(0, 0, 0x05, 0),
+         {L"-w", L"20:"}, 2,
+         "VQ7100 CRITICAL - 127.0.0.1: Paper jam (status 4, code 5), toner level 4% (warning 20:) "
+         "| toner=4%;20:;;0;100 toner_low=0;;;0;15 pages=0c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrinterSimulator printer(AF_INET, c.block.bytes, {});
+        ASSERT_TRUE(printer.Running());
+        std::vector<std::wstring> arguments = {L"--nagios", L"--port",
+                                               std::to_wstring(printer.Port()), L"-H",
+                                               L"127.0.0.1"};
+        arguments.insert(arguments.end(), c.thresholds.begin(), c.thresholds.end());
+        const ProbeRun run = RunProbe(arguments);
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
+    }
+
+    // Ranges the syntax does not allow, and thresholds outside the plugin's format.
+    for (const std::vector<std::wstring>& bad : std::vector<std::vector<std::wstring>>{
+             {L"--nagios", L"-w", L"20:10", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-w", L"abc", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-c", L"", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-w", L"10", L"-w", L"20", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-t", L"0", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-H", L"127.0.0.1", L"127.0.0.2"},
+         }) {
+        const ProbeRun run = RunProbe(bad);
+        EXPECT_EQ(3u, run.exitCode) << testing::PrintToString(bad.size());
+        EXPECT_NE(run.output.find("VQ7100 UNKNOWN - bad arguments\n"), std::string::npos);
+    }
+    EXPECT_EQ(2u, RunProbe({L"-w", L"20:", L"127.0.0.1"}).exitCode);
+}
+
+// Help and version go to standard output and end with 0, also in the plugin's format; a host
+// name that does not resolve is UNKNOWN, not a printer that is down. The name has an empty
+// label, which the resolver refuses without asking a name server.
+TEST(Probe, NagiosHelpVersionAndAnUnresolvableHost)
+{
+    for (const wchar_t* option : {L"-h", L"--help"}) {
+        const ProbeRun help = RunProbe({L"--nagios", option});
+        EXPECT_EQ(0u, help.exitCode);
+        ASSERT_FALSE(help.lines.empty());
+        EXPECT_EQ(0u, help.lines[0].find("usage: vq7100probe"));
+        EXPECT_NE(help.output.find("-w, --warning RANGE"), std::string::npos);
+    }
+    for (const wchar_t* option : {L"-V", L"--version"}) {
+        const ProbeRun version = RunProbe({option, L"--nagios"});
+        EXPECT_EQ(0u, version.exitCode);
+        EXPECT_EQ(std::vector<std::string>{"vq7100probe 7.1.3.1 (" PRODUCT_NAME ")"},
+                  version.lines);
+    }
+
+    const ProbeRun unresolvable =
+        RunProbe({L"--nagios", L"-t", L"30", L"-H", L"no-such-printer..invalid"});
+    EXPECT_EQ(3u, unresolvable.exitCode);
+    EXPECT_EQ(std::vector<std::string>{
+                  "VQ7100 UNKNOWN - cannot resolve the host name no-such-printer..invalid"},
+              unresolvable.lines);
 }
 
 // The real peer: snmpd started by the CTest fixture (see fixtures/snmpd).

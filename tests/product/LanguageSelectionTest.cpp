@@ -136,4 +136,42 @@ TEST_F(LanguageSelectionTest, PolicyWinsOverTheSettingUnlessItNamesNoKnownLangua
     }
 }
 
+// A status window speaks the language of the monitor that started it, even when the setting
+// or a policy has named another one since the monitor started.
+TEST_F(LanguageSelectionTest, AStartedProgramTakesTheModuleItsMonitorNamed)
+{
+    MachineAndUserPolicy policy(L"Language");
+    ASSERT_TRUE(setting.SetText(L"German"));
+    ASSERT_TRUE(policy.Set(L"French", nullptr));
+    struct Case {
+        const wchar_t* named;  // nullptr: no variable
+        const wchar_t* module;
+    };
+    const Case cases[] = {
+        {L"vq7100smhe.dll", L"vq7100smhe.dll"},
+        {L"vq7100smenus.dll", L"vq7100smenus.dll"},
+        // Anything but one of the product's modules counts as unnamed: the policy decides.
+        {nullptr, L"vq7100smfr.dll"},
+        {L"", L"vq7100smfr.dll"},
+        {L"..\\vq7100smhe.dll", L"vq7100smfr.dll"},
+        {L"C:\\other\\vq7100smhe.dll", L"vq7100smfr.dll"},
+        {L"VQ7100SMHE.DLL", L"vq7100smfr.dll"},
+        {L"evil.dll", L"vq7100smfr.dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.named ? c.named : L"-")));
+        SetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, c.named);
+        wchar_t path[MODULE_PATH_CAPACITY];
+        GetSharedLanguageModulePath(path);
+        EXPECT_EQ(std::wstring(path), BesideTestProgram(c.module));
+    }
+
+    // What the monitor shares is the file name of the module it loaded.
+    ShareLanguageModule(BesideTestProgram(L"vq7100smtr.dll").c_str());
+    wchar_t named[MAX_PATH] = L"";
+    GetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, named, MAX_PATH);
+    EXPECT_STREQ(named, L"vq7100smtr.dll");
+    SetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, nullptr);
+}
+
 }  // namespace

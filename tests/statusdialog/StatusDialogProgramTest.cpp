@@ -22,6 +22,7 @@
 #include "fixtures/WindowPump.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
+#include "product/LanguageSelection.h"
 #include "product/Messages.h"
 #include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
@@ -273,6 +274,34 @@ TEST_F(StatusDialogProgramTest, StartedThroughTheShellFindsItsPrinter)
     HWND window = program.WaitForWindow(Title(printer).c_str());
     ASSERT_NE(window, nullptr) << "the shell's command line must give the whole printer name";
     EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), ModuleString(IDS_STATUS_FRONT_COVER_OPEN));
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
+// The monitor names the module it loaded to the programs it starts: the window speaks that
+// language, not the one the setting (English here) or a policy names since the monitor started.
+TEST_F(StatusDialogProgramTest, SpeaksTheLanguageOfTheMonitorThatStartedIt)
+{
+    const std::wstring printer = Printer(L"in the monitor's language");
+    Prepare(printer, L"4", L"5", L"0");
+    ModuleHandle german(LoadLibraryExW(DistFile(L"vq7100smde.dll").c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(german);
+    const auto germanString = [&german](UINT id) {
+        wchar_t text[256] = L"";
+        LoadStringW(german.Get(), id, text, 256);
+        return std::wstring(text);
+    };
+    ASSERT_NE(germanString(IDS_STATUS_PAPER_JAM), ModuleString(IDS_STATUS_PAPER_JAM));
+
+    ASSERT_TRUE(SetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, L"vq7100smde.dll"));
+    DialogProcess program(L" " + printer);
+    SetEnvironmentVariableW(MONITOR_LANGUAGE_VARIABLE, nullptr);
+    ASSERT_TRUE(program.Started());
+    HWND window =
+        program.WaitForWindow((printer + germanString(IDS_STATUS_DIALOG_TITLE_SUFFIX)).c_str());
+    ASSERT_NE(window, nullptr) << "no window titled in German";
+    EXPECT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), germanString(IDS_STATUS_PAPER_JAM));
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
     EXPECT_TRUE(program.Ended());
 }

@@ -8,6 +8,7 @@
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/MessageSink.h"
+#include "fixtures/PolicyValue.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TempStatusFile.h"
@@ -114,6 +115,44 @@ DWORD RecordPause(DWORD milliseconds)
 std::vector<BYTE> BlockBytes(const StatusBlockBuilder& block)
 {
     return std::vector<BYTE>(block.bytes, block.bytes + STATUS_BLOCK_SIZE);
+}
+
+// The community comes from the settings as they are at each cycle: a policy set while the
+// monitor runs is sent from the next cycle on, and its removal brings the setting back.
+TEST(PrinterTransportsTest, TheCommunityOfEachCycleIsTheOneThePoliciesNameThen)
+{
+    TempStatusFile file;
+    StatusBlockBuilder ready;
+    ready.Category(1).Toner(80, 0);
+    PrinterSimulator printer(AF_INET, ready.bytes, {});
+    ASSERT_TRUE(printer.Running());
+    PolicyValue policy(HKEY_LOCAL_MACHINE, L"StatusCommunity");
+
+    FakeSpooler spooler;
+    spooler.ports = {{L"IP_1", L"TCPMON.DLL"}};
+    spooler.addresses[L"IP_1"] = L"127.0.0.1";
+    FakeQueue queue;
+    queue.name = L"Hall";
+    queue.driver = L"Velmar Q7100 Series PCL6";
+    queue.port = L"IP_1";
+    spooler.queues = {queue};
+    TransportCycle cycle(spooler, printer.Port());
+
+    const std::string setting = cycle.options.community;
+    const std::vector<std::string> communities = {"site-one", "site-two", setting};
+    for (size_t i = 0; i < communities.size(); ++i) {
+        if (i + 1 < communities.size()) {
+            ASSERT_TRUE(policy.SetText(std::wstring(communities[i].begin(), communities[i].end())));
+        } else {
+            policy.Remove();
+        }
+        cycle.worker.OnQueryStatus(0, 0);
+        cycle.sink.Pump();
+        ASSERT_TRUE(printer.WaitUntilHandled(i + 1, 5000));
+        const std::vector<BYTE> request = printer.Requests()[i];
+        const std::string bytes(request.begin(), request.end());
+        EXPECT_NE(bytes.find(communities[i]), std::string::npos) << "cycle " << i;
+    }
 }
 
 // The network printers of a cycle are asked side by side: a silent printer first in the
