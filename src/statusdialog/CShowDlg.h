@@ -8,6 +8,7 @@
 #include "framework/GdiHandles.h"
 #include "product/StatusDialogWindow.h"
 #include "statusdialog/StatusDialogModel.h"
+#include "toner/TonerHistory.h"
 
 // The status dialog program's window for one printer: the printer's state, toner, paper
 // count, tray warning, current job and port as the status file holds them, a "do not show
@@ -37,6 +38,9 @@ private:
     void SetValueText(int id, const wchar_t* text) const;
     void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
+    void DrawTonerChart(const DRAWITEMSTRUCT& item) const;
+    // The printer's toner history for the chart, read afresh; empty when there is none.
+    void ReadTonerHistory();
     // Lines the background brush up with the dialog for drawing in a child's context, so
     // that texts and pictures sit on the same picture as the dialog around them.
     void AlignBackground(HDC dc, HWND child) const;
@@ -47,6 +51,7 @@ private:
     // What a screen reader hears of the two pictures the window draws.
     AccessibleDescription DescribeStatePicture() const;
     AccessibleDescription DescribeTonerGauge() const;
+    AccessibleDescription DescribeTonerChart() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
@@ -70,6 +75,8 @@ private:
     CPictureButton m_closeButtonTop;
     CDescribedControl m_statePicture;
     CDescribedControl m_tonerGauge;
+    CDescribedControl m_tonerChart;
+    TonerHistory m_tonerHistory;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.
