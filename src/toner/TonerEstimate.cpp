@@ -151,10 +151,20 @@ long long PagesLeft(const TonerSample* samples, size_t count)
 }
 
 // Pages a day over the last weeks with any printing, as pages and seconds; false when the
-// history is too short or shows no printing.
+// history is too short or shows no printing. The pages of a step count in the week of its
+// later reading; week k holds the readings of (now - (k+1) weeks, now - k weeks].
 bool PageRate(const TonerSample* samples, size_t count, long long now, long long& pages,
               long long& seconds)
 {
+    long long printed[WEEKS_LOOKED_BACK] = {};
+    for (size_t i = 1; i < count; ++i) {
+        long long step = 0;
+        const long long age = now - samples[i].time;
+        if (age >= 0 && age < WEEKS_LOOKED_BACK * SECONDS_PER_WEEK &&
+            PagesBetween(samples[i - 1], samples[i], step)) {
+            printed[age / SECONDS_PER_WEEK] += step;
+        }
+    }
     pages = 0;
     seconds = 0;
     const long long start = samples[0].time;
@@ -164,17 +174,9 @@ bool PageRate(const TonerSample* samples, size_t count, long long now, long long
         if (end <= start) {
             break;
         }
-        const long long begin = end - SECONDS_PER_WEEK;
-        long long printed = 0;
-        for (size_t i = 1; i < count; ++i) {
-            long long step = 0;
-            if (samples[i].time > begin && samples[i].time <= end &&
-                PagesBetween(samples[i - 1], samples[i], step)) {
-                printed += step;
-            }
-        }
-        if (printed > 0) {
-            pages += printed;
+        if (printed[week] > 0) {
+            const long long begin = end - SECONDS_PER_WEEK;
+            pages += printed[week];
             seconds += end - (begin > start ? begin : start);
             ++weeks;
         }
