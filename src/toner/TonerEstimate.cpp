@@ -51,7 +51,10 @@ public:
     void Add(int level, long long pages)
     {
         m_pages += pages;
-        if (level < m_level) {
+        // A fall of many points with no page printed is no use of toner: a printer that
+        // reports 0 while its cartridge is out, or a reading gone wrong for a moment.
+        const bool dip = m_level - level >= CARTRIDGE_CHANGE_RISE && pages == 0;
+        if (level < m_level && !dip) {
             if (m_drops == 0) {
                 m_firstDropLevel = level;
                 m_firstDropPages = m_pages;

@@ -149,6 +149,15 @@ const Trace kTraces[] = {
          p.RunDays(14, 280);
      },
      100, 100, 30000, 1, 0, 0.10, 200.0, 0.15},
+    {"a cartridge taken out for a moment, the level read as 0",
+     [](SimulatedPrinter& p) {
+         p.RunDays(21, 280);
+         const int level = p.Level();
+         p.NewCartridge(0);
+         p.NewCartridge(level);
+         p.PrintNow(30);
+     },
+     100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
     {"a printer never used", [](SimulatedPrinter& p) { p.RunDays(30, 0); }, 100, 100, 500, 1, -1,
      0, 0, 0},
     {"one coarse step is not yet a measure",
