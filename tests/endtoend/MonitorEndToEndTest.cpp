@@ -484,6 +484,40 @@ std::string EscapedLabel(const std::wstring& text)
     return escaped;
 }
 
+// A folder of its own in the temporary folder as the MetricsDirectory setting, and the
+// path of this user's metrics file in it; the folder and the setting go at the end.
+class MetricsFolderSetting {
+public:
+    explicit MetricsFolderSetting(const wchar_t* name)
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_folder = std::wstring(temp) + name + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        m_set = m_setting.SetText(m_folder);
+        DWORD size = 257;
+        m_set = GetUserNameW(m_user, &size) && m_set;
+        fileName = std::wstring(L"vq7100_") + m_user + L".prom";
+        path = m_folder + L"\\" + fileName;
+    }
+    ~MetricsFolderSetting()
+    {
+        DeleteFileW(path.c_str());
+        RemoveDirectoryW(m_folder.c_str());
+    }
+    bool Set() const { return m_set; }
+    const wchar_t* User() const { return m_user; }
+
+    std::wstring fileName;
+    std::wstring path;
+
+private:
+    RegistryValue m_setting{L"MetricsDirectory"};
+    std::wstring m_folder;
+    wchar_t m_user[257] = L"";
+    bool m_set = false;
+};
+
 // The real monitor writes its printer metrics; metrics-tools.sh hands the file to promtool and
 // the node exporter's textfile collector.
 TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
@@ -505,18 +539,11 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     ASSERT_TRUE(fileQueue.Added());
     StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
 
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring metricsFolder =
-        std::wstring(temp) + L"vq_e2e_metrics_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(metricsFolder.c_str(), nullptr);
-    RegistryValue metricsSetting{L"MetricsDirectory"};
-    ASSERT_TRUE(metricsSetting.SetText(metricsFolder));
-    wchar_t user[257] = L"";
-    DWORD userSize = 257;
-    ASSERT_TRUE(GetUserNameW(user, &userSize));
-    const std::wstring metricsName = std::wstring(L"vq7100_") + user + L".prom";
-    const std::wstring metricsPath = metricsFolder + L"\\" + metricsName;
+    MetricsFolderSetting metrics(L"vq_e2e_metrics_");
+    ASSERT_TRUE(metrics.Set());
+    const wchar_t* user = metrics.User();
+    const std::wstring& metricsName = metrics.fileName;
+    const std::wstring& metricsPath = metrics.path;
 
     MonitorProcess monitor(folder.Program());
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
@@ -563,7 +590,6 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(GetFileAttributesW(metricsPath.c_str()), INVALID_FILE_ATTRIBUTES)
         << "the metrics file goes with the monitor";
-    RemoveDirectoryW(metricsFolder.c_str());
 }
 
 }  // namespace
@@ -596,17 +622,10 @@ TEST_F(MonitorEndToEndTest, TonerForecastFollowsThePrinterAcrossWrapRestartAndNe
                                  StatusBlockBuilder().Category(1).Toner(50, 0));
     ASSERT_EQ(printers.Problem(), "");
     StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring metricsFolder =
-        std::wstring(temp) + L"vq_e2e_toner_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(metricsFolder.c_str(), nullptr);
-    RegistryValue metricsSetting{L"MetricsDirectory"};
-    ASSERT_TRUE(metricsSetting.SetText(metricsFolder));
-    wchar_t user[257] = L"";
-    DWORD userSize = 257;
-    ASSERT_TRUE(GetUserNameW(user, &userSize));
-    const std::wstring metricsPath = metricsFolder + L"\\vq7100_" + user + L".prom";
+    MetricsFolderSetting metrics(L"vq_e2e_toner_");
+    ASSERT_TRUE(metrics.Set());
+    const std::wstring& metricsPath = metrics.path;
+    const wchar_t* user = metrics.User();
     const std::string labels = "{user=\"" + EscapedLabel(user) + "\",printer=\"" +
                                EscapedLabel(name) + "\",port=\"127.0.0.1\",port_type=\"network\"} ";
 
@@ -675,8 +694,6 @@ TEST_F(MonitorEndToEndTest, TonerForecastFollowsThePrinterAcrossWrapRestartAndNe
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor->Ended(END_WAIT_MS));
-    DeleteFileW(metricsPath.c_str());
-    RemoveDirectoryW(metricsFolder.c_str());
 }
 
 }  // namespace
