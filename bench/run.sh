@@ -12,8 +12,9 @@ source scripts/wine-env.sh
 for form in sequential overlapped; do
   timeout 600 wine "$out/$form/bench.exe" >"$out/results/$form.txt"
 done
-# The soak section (bench/soak.sh), the file's last, stays as it is.
-soak_section=$(sed -n '/^## Soak/,$p' bench/RESULTS.md)
+# The toner history's section (bench/toner.sh) and the soak's (bench/soak.sh), the file's last
+# two, stay as they are.
+soak_section=$(sed -n '/^## \(Toner history\|Soak\)/,$p' bench/RESULTS.md)
 # FUZZ_SUMMARY: a file of fuzz/run.sh's "fuzz ..." lines to record beside the figures.
 python3 bench/report.py "$out/results/sequential.txt" "$out/results/overlapped.txt" \
         "$baseline" "$(git rev-parse --short HEAD)" ${FUZZ_SUMMARY:+"$FUZZ_SUMMARY"} \

@@ -16,6 +16,8 @@
 #include "product/resource_ids.h"
 #include "query/Win32SpoolerApi.h"
 #include "statusfile/StatusFile.h"
+#include "toner/TonerHistoryBook.h"
+#include "toner/TonerHistoryFile.h"
 #include "transport/PrinterTransports.h"
 #include "usb/Win32UsbPlatform.h"
 
@@ -140,6 +142,13 @@ void CStatusMonitorApp::RunMainWindow()
     EventLogProblemReport metricsReport;
     const std::unique_ptr<MetricsFile> metrics = OpenMetricsFile(metricsReport);
     platform.cycleObserver = metrics.get();
+    // Without its folder the forecast still comes, from what this run has seen.
+    wchar_t tonerFolder[TONER_PATH_CAPACITY];
+    if (!TonerHistoryFolder(tonerFolder)) {
+        tonerFolder[0] = L'\0';
+    }
+    TonerHistoryBook tonerHistories(tonerFolder);
+    platform.tonerHistories = &tonerHistories;
     platform.registerRestart = &RegisterApplicationRestart;
     bool workerEnded = false;
     {

@@ -9,6 +9,7 @@
 #include "framework/Handles.h"
 #include "metrics/MetricsText.h"
 #include "statusfile/StatusFile.h"
+#include "toner/TonerForecastKeys.h"
 
 namespace {
 
@@ -143,11 +144,15 @@ bool MetricsFile::Write(const PrinterCycleFacts* printers, size_t count, double 
         PrinterSeries& s = series[i];
         s = PrinterSeries{labels[i].printer, labels[i].port, PortTypeName(facts.kind),
                           facts.answered, record.byStatus, record.byValueCode, facts.attention,
-                          0, 0, 0};
+                          0, 0, 0, TONER_UNKNOWN, TONER_UNKNOWN};
         if (facts.answered) {
             s.tonerPercent = ReadStatusInt(record.szPrinterName, L"TonerRemain");
             s.tonerLowLevel = ReadStatusInt(record.szPrinterName, L"TonerLow");
             s.pageCount = ReadStatusInt(record.szPrinterName, L"PaperNum");
+            TonerForecast forecast;
+            ReadTonerForecast(record.szPrinterName, forecast);
+            s.tonerPagesLeft = forecast.pagesLeft;
+            s.tonerDaysLeft = forecast.daysLeft;
         }
     }
     TextBuffer text;

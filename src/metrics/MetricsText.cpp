@@ -13,42 +13,64 @@ const StateName kStates[] = {
     {PrinterState::Offline, "offline"},
 };
 
+// Which printers have a metric: all, those that answered in the last cycle, or those that
+// answered and whose value is known (not negative).
+enum class Presence { All, Answered, Known };
+
 // One printer metric: its name, type, help text, which printers have it and their value.
 struct PrinterMetric {
     const char* name;
     const char* type;
     const char* help;
-    bool answerOnly;
+    Presence presence;
     long long (*value)(const PrinterSeries& printer);
 };
 const PrinterMetric kPrinterMetrics[] = {
     {"vq7100_printer_up", "gauge",
      "1 when the printer answered the monitor's last query cycle, 0 when it could not be "
      "asked or did not answer.",
-     false, [](const PrinterSeries& p) -> long long { return p.answered ? 1 : 0; }},
+     Presence::All, [](const PrinterSeries& p) -> long long { return p.answered ? 1 : 0; }},
     {"vq7100_printer_status_code", "gauge",
      "Status class of the printer: 128 no error, 126 offline, 1, 2, 4 and 8 device "
      "conditions.",
-     false, [](const PrinterSeries& p) -> long long { return p.statusCode; }},
+     Presence::All, [](const PrinterSeries& p) -> long long { return p.statusCode; }},
     {"vq7100_printer_value_code", "gauge",
      "Value code of the printer's status: the state under no error, the condition under a "
      "device condition.",
-     false, [](const PrinterSeries& p) -> long long { return p.valueCode; }},
+     Presence::All, [](const PrinterSeries& p) -> long long { return p.valueCode; }},
     {"vq7100_printer_attention", "gauge",
      "1 when the printer needs attention (a condition during this computer's job, a paused "
      "queue, no answer while jobs wait, low toner during this computer's job), else 0.",
-     false, [](const PrinterSeries& p) -> long long { return p.attention ? 1 : 0; }},
+     Presence::All, [](const PrinterSeries& p) -> long long { return p.attention ? 1 : 0; }},
     {"vq7100_printer_toner_remaining_percent", "gauge",
-     "Toner left in percent, as the printer reported it in the last cycle.", true,
+     "Toner left in percent, as the printer reported it in the last cycle.", Presence::Answered,
      [](const PrinterSeries& p) -> long long { return p.tonerPercent; }},
     {"vq7100_printer_toner_low_level", "gauge",
      "The printer's toner-low level (0 to 15); any level but 0 means the printer reports "
      "its toner low.",
-     true, [](const PrinterSeries& p) -> long long { return p.tonerLowLevel; }},
+     Presence::Answered, [](const PrinterSeries& p) -> long long { return p.tonerLowLevel; }},
     {"vq7100_printer_pages_total", "counter",
-     "Pages the printer has printed, as it counts them (its counter wraps at 65536).", true,
+     "Pages the printer has printed, as it counts them (its counter wraps at 65536).", Presence::Answered,
      [](const PrinterSeries& p) -> long long { return p.pageCount; }},
+    {"vq7100_printer_toner_pages_left", "gauge",
+     "Pages the toner is forecast to last, from the pages the printer printed per point of "
+     "toner; only while a forecast is known.",
+     Presence::Known, [](const PrinterSeries& p) -> long long { return p.tonerPagesLeft; }},
+    {"vq7100_printer_toner_days_left", "gauge",
+     "Days the toner is forecast to last at the printer's page rate of its last weeks with "
+     "printing; only while a forecast is known.",
+     Presence::Known, [](const PrinterSeries& p) -> long long { return p.tonerDaysLeft; }},
 };
+
+bool HasMetric(const PrinterMetric& metric, const PrinterSeries& printer)
+{
+    switch (metric.presence) {
+    case Presence::All: return true;
+    case Presence::Answered: return printer.answered;
+    case Presence::Known: return printer.answered && metric.value(printer) >= 0;
+    }
+    return false;
+}
 
 constexpr char STATUS_METRIC[] = "vq7100_printer_status";
 constexpr char STATUS_HELP[] =
@@ -146,7 +168,7 @@ void ComposeMetricsText(const MonitorSeries& monitor, const PrinterSeries* print
     for (const PrinterMetric& metric : kPrinterMetrics) {
         AppendHeader(out, metric.name, metric.type, metric.help);
         for (size_t i = 0; i < count; ++i) {
-            if (metric.answerOnly && !printers[i].answered) {
+            if (!HasMetric(metric, printers[i])) {
                 continue;
             }
             AppendPrinterLabels(out, metric.name, monitor, printers[i]);

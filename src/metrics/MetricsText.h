@@ -24,6 +24,10 @@ struct PrinterSeries {
     int tonerPercent;
     int tonerLowLevel;
     long long pageCount;
+    // The toner forecast, for a printer that answered; negative while not known, and then
+    // the printer has no such series.
+    int tonerPagesLeft;
+    int tonerDaysLeft;
 };
 
 // The monitor's own series.

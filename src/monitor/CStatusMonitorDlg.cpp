@@ -152,7 +152,8 @@ bool CStatusMonitorDlg::StartWorker()
 {
     std::unique_ptr<CThreadQueryStatus> worker(
         new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange,
-                                            m_platform.cycleObserver));
+                                            m_platform.cycleObserver,
+                                            m_platform.tonerHistories));
     if (worker == nullptr) {
         return false;
     }

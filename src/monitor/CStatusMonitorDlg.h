@@ -47,6 +47,8 @@ struct MonitorPlatform {
     UINT_PTR(WINAPI* setTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = &::SetTimer;
     // Told about every query cycle's end (the printer metrics); none when null.
     QueryCycleObserver* cycleObserver = nullptr;
+    // The toner histories behind the forecast; none when null.
+    TonerHistoryBook* tonerHistories = nullptr;
     // Registers the command line that an installer's restart starts the monitor again with
     // (RegisterApplicationRestart); none when null.
     HRESULT(WINAPI* registerRestart)(PCWSTR commandLine, DWORD flags) = nullptr;

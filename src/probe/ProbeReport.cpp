@@ -81,6 +81,9 @@ void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& f
         facts.tonerPercent,
         facts.tonerLowLevel,
         facts.pageCount,
+        // One answer makes no forecast: the probe keeps no history.
+        -1,
+        -1,
     };
     TextBuffer text;
     ComposeMetricsText({userText, nullptr, PRODUCT_VERSION_TEXT, false, 0.0}, &printer, 1, text);

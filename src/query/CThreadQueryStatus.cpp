@@ -126,8 +126,8 @@ bool IsUsableAddress(const wchar_t* address)
 }
 
 CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
-                                       QueryCycleObserver* observer)
-    : m_spooler(spooler), m_exchange(exchange), m_pObserver(observer)
+                                       QueryCycleObserver* observer, TonerHistoryBook* toner)
+    : m_spooler(spooler), m_exchange(exchange), m_pObserver(observer), m_pTonerBook(toner)
 {
 }
 
@@ -178,6 +178,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 {
     DropWaitingRequests();
     const StatusWriteMemory::ForThisThread quietWrites(m_statusMemory);
+    const TonerHistoryBook::ForThisThread tonerHistories(m_pTonerBook);
     // While the window cannot take the last cycle's records, a new cycle would only pile up
     // more that it cannot take either.
     if (!RetryUndeliveredRecords()) {
@@ -207,6 +208,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
         // The last queue is gone: the window must learn that the list is empty now. A failed
         // listing says nothing about the queues, so it leaves the list as it was.
         ReportCycleEnd(nullptr, 0);
+        SweepTonerHistories(nullptr, 0);
         HandOverRecords(CreateRecords(0), 0);
         return;
     }
@@ -265,7 +267,23 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     portBuffer.reset();
     printerBuffer.reset();
     ReportCycleEnd(records.get(), filled);
+    SweepTonerHistories(records.get(), filled);
     HandOverRecords(records.release(), filled);
+}
+
+void CThreadQueryStatus::SweepTonerHistories(const PrinterStatusRecord* records, DWORD count)
+{
+    if (m_pTonerBook == nullptr) {
+        return;
+    }
+    std::unique_ptr<const wchar_t*[]> names(new (std::nothrow) const wchar_t*[count == 0 ? 1 : count]);
+    if (!names) {
+        return;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        names[i] = records[i].szPrinterName;
+    }
+    m_pTonerBook->Sweep(names.get(), count);
 }
 
 void CThreadQueryStatus::ReportCycleEnd(const PrinterStatusRecord* records, DWORD count)

@@ -12,6 +12,7 @@
 #include "query/QueryCycleObserver.h"
 #include "query/SpoolerApi.h"
 #include "statusfile/StatusWriteMemory.h"
+#include "toner/TonerHistoryBook.h"
 
 
 // What the spooler's own view of a queue allows.
@@ -30,9 +31,10 @@ bool IsUsableAddress(const wchar_t* address);
 // soon as its own exchange has ended.
 class CThreadQueryStatus : public CWinThread, private NetworkQueryDone {
 public:
-    // observer: told about the end of every cycle; may be null.
+    // observer: told about the end of every cycle; may be null. toner: the toner histories
+    // that the printers' answers go into and the forecast comes from; none when null.
     CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
-                       QueryCycleObserver* observer = nullptr);
+                       QueryCycleObserver* observer = nullptr, TonerHistoryBook* toner = nullptr);
     ~CThreadQueryStatus() override;
 
     BOOL InitInstance() override;
@@ -66,6 +68,8 @@ private:
                        int& flag) const;
     // Tells the observer about the cycle whose records start at records, before they go.
     void ReportCycleEnd(const PrinterStatusRecord* records, DWORD count);
+    // Tells the toner histories which queues the cycle listed.
+    void SweepTonerHistories(const PrinterStatusRecord* records, DWORD count);
     // Hands a cycle's records to the window. When the post fails the records stay here:
     // results of them may still wait in the window's queue, so they cannot be released yet.
     void HandOverRecords(PrinterStatusRecord* records, DWORD count);
@@ -74,6 +78,7 @@ private:
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;
     QueryCycleObserver* m_pObserver;
+    TonerHistoryBook* m_pTonerBook;
     // The running cycle: when it started, and what its printers' records do not hold.
     LARGE_INTEGER m_cycleStart = {};
     std::unique_ptr<PrinterCycleFacts[]> m_pCycleFacts;

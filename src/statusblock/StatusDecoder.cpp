@@ -2,6 +2,8 @@
 
 #include "statusblock/JobOwnerText.h"
 #include "statusfile/StatusFile.h"
+#include "toner/TonerForecastKeys.h"
+#include "toner/TonerHistoryBook.h"
 
 int DecodeStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], PrinterStatusRecord& record)
 {
@@ -22,6 +24,10 @@ int DecodeStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], PrinterStatusRec
     WriteStatusValue(section, L"JobOwner", owner);
     WriteStatusNumber(section, L"TrayWarning", fields.trayWarning);
     WriteStatusNumber(section, L"PaperNum", fields.paperNum);
+    // The monitor's worker keeps the toner histories; other callers make no forecast.
+    if (TonerHistoryBook* book = TonerHistoryBook::Current()) {
+        WriteTonerForecast(section, book->Observe(section, fields.tonerRemain, fields.paperNum));
+    }
 
     const StatusPlacement placement = PlaceStatus(fields);
     if (placement.placed) {

@@ -14,8 +14,11 @@
 #include "product/Messages.h"
 #include "product/resource_ids.h"
 #include "statusdialog/StateShape.h"
+#include "statusdialog/TonerChart.h"
 #include "statusfile/StatusFile.h"
 #include "statusfile/StatusFileLock.h"
+#include "toner/TonerHistoryBook.h"
+#include "toner/TonerHistoryFile.h"
 
 namespace {
 
@@ -52,6 +55,50 @@ void AppendNumber(wchar_t (&text)[TEXT_CAPACITY], const wchar_t* format, int val
     wchar_t number[32];
     swprintf(number, 32, format, value);
     BoundedAppend(text, number);
+}
+
+// A forecast's pages as the window says them: about, so rounded to two figures from 100 up,
+// with the user's digit grouping ("2,300").
+void FormatPages(int pages, wchar_t* out, int capacity)
+{
+    int step = 1;
+    for (int limit = 100; pages >= limit && limit <= 100000000; limit *= 10) {
+        step *= 10;
+    }
+    const int rounded = (pages + step / 2) / step * step;
+    wchar_t digits[16];
+    swprintf(digits, 16, L"%d", rounded);
+    wchar_t thousand[8] = L",";
+    wchar_t decimal[8] = L".";
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
+    NUMBERFMTW format = {0, 0, 3, decimal, thousand, 1};
+    if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits, &format, out, capacity) == 0) {
+        BoundedCopy(out, static_cast<size_t>(capacity), digits);
+    }
+}
+
+// "About 2,300 pages (12 days) left" in the module's words, which place the numbers (%1 the
+// pages, %2 the days) where their language puts them.
+void ComposeForecastText(const TonerForecast& forecast, wchar_t (&text)[TEXT_CAPACITY])
+{
+    text[0] = L'\0';
+    if (forecast.pagesLeft < 0) {
+        AppendModuleString(text, IDS_SD_FORECAST_NONE);
+        return;
+    }
+    wchar_t pattern[TEXT_CAPACITY];
+    LoadModuleString(forecast.daysLeft < 0 ? IDS_SD_FORECAST_PAGES : IDS_SD_FORECAST, pattern,
+                     TEXT_CAPACITY);
+    wchar_t pages[32];
+    wchar_t days[16];
+    FormatPages(forecast.pagesLeft, pages, 32);
+    swprintf(days, 16, L"%d", forecast.daysLeft);
+    DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(pages), reinterpret_cast<DWORD_PTR>(days)};
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern, 0, 0,
+                       text, TEXT_CAPACITY, reinterpret_cast<va_list*>(arguments)) == 0) {
+        text[0] = L'\0';
+    }
 }
 
 // Draws a bitmap into dest with the colour of its top-left pixel left out, so the background
@@ -117,6 +164,7 @@ void CShowDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_SD_STATE_PICTURE, m_statePicture);
     DDX_Control(dx, IDC_SD_TONER_GAUGE, m_tonerGauge);
     DDX_Control(dx, IDC_SD_STATUS_TEXT, m_statusText);
+    DDX_Control(dx, IDC_SD_TONER_CHART, m_tonerChart);
 }
 
 BOOL CShowDlg::OnInitDialog()
@@ -144,6 +192,9 @@ BOOL CShowDlg::OnInitDialog()
     m_tonerGauge.SetDescriber([this] { return DescribeTonerGauge(); });
     ShowReading();
     m_statusText.SetDescriber([this] { return DescribeStatusText(); });
+    m_tonerChart.SetDescriber([this] { return DescribeTonerChart(); });
+    // Without memory for the history the chart shows the level now and the forecast.
+    m_tonerHistory.Allocate();
     Refresh();
     int runMode = 1;
     m_bOpenedForProblem = m_bModelShown &&
@@ -242,8 +293,11 @@ void CShowDlg::Refresh()
     m_bModelShown = true;
     CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN, box);
     ShowTexts();
+    // The history changes only with the printer's toner or pages, which are in the model.
+    ReadTonerHistory();
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
+    InvalidateRect(GetDlgItem(IDC_SD_TONER_CHART), nullptr, TRUE);
     if (shownBefore) {
         AnnounceChanges(before);
     }
@@ -285,6 +339,16 @@ void CShowDlg::ShowReading()
     }
 }
 
+void CShowDlg::ReadTonerHistory()
+{
+    wchar_t folder[TONER_PATH_CAPACITY];
+    wchar_t path[TONER_PATH_CAPACITY];
+    if (!TonerHistoryFolder(folder) || !TonerHistoryPath(folder, m_szPrinterName, path) ||
+        !::ReadTonerHistory(path, m_tonerHistory)) {
+        m_tonerHistory.Clear();
+    }
+}
+
 void CShowDlg::ShowTexts()
 {
     SetValueText(IDC_SD_STATUS_TEXT, m_model.szStatusText);
@@ -301,6 +365,9 @@ void CShowDlg::ShowTexts()
         break;
     }
     SetValueText(IDC_SD_TONER_VALUE, text);
+
+    ComposeForecastText(m_model.forecast, text);
+    SetValueText(IDC_SD_TONER_FORECAST, text);
 
     text[0] = L'\0';
     if (m_model.answered) {
@@ -429,6 +496,19 @@ bool CShowDlg::TonerLevelKnown() const
            (m_model.tonerLook == TonerLook::Normal || m_model.tonerLook == TonerLook::Low);
 }
 
+AccessibleDescription CShowDlg::DescribeTonerChart() const
+{
+    // What the chart shows comes down to its forecast, which a screen reader hears as its value.
+    AccessibleDescription description;
+    description.role = ROLE_SYSTEM_CHART;
+    wchar_t text[TEXT_CAPACITY] = L"";
+    LoadModuleString(IDS_SD_TONER_CHART, text, TEXT_CAPACITY);
+    description.name = text;
+    ComposeForecastText(m_model.forecast, text);
+    description.value = text;
+    return description;
+}
+
 void CShowDlg::DrawStatePicture(const DRAWITEMSTRUCT& item) const
 {
     // No state is shown before one has been read.
@@ -471,6 +551,14 @@ void CShowDlg::DrawTonerGauge(const DRAWITEMSTRUCT& item) const
     BitmapHandle bar(LoadBitmapForDpi(
         m_model.tonerLook == TonerLook::Low ? IDB_TONER_GAUGE_LOW : IDB_TONER_GAUGE_NORMAL, Dpi()));
     DrawKeyedBitmap(item.hDC, bar.Get(), rect, filled);
+}
+
+void CShowDlg::DrawTonerChart(const DRAWITEMSTRUCT& item) const
+{
+    const TonerChartData data = {m_tonerHistory.Samples(), m_tonerHistory.Count(),
+                                 TonerHistoryBook::SystemClock(),
+                                 m_model.answered ? m_model.tonerPercent : -1, m_model.forecast};
+    ::DrawTonerChart(item.hDC, item.rcItem, data, Dpi(), HighContrastOn());
 }
 
 void CShowDlg::OnColoursChanged()
@@ -572,14 +660,17 @@ bool CShowDlg::OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT& result)
 bool CShowDlg::OnDrawItem(WPARAM, LPARAM lParam, LRESULT& result)
 {
     const DRAWITEMSTRUCT& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item.CtlID != IDC_SD_STATE_PICTURE && item.CtlID != IDC_SD_TONER_GAUGE) {
+    if (item.CtlID != IDC_SD_STATE_PICTURE && item.CtlID != IDC_SD_TONER_GAUGE &&
+        item.CtlID != IDC_SD_TONER_CHART) {
         return false;
     }
     FillBackground(item.hDC, item.hwndItem, item.rcItem);
     if (item.CtlID == IDC_SD_STATE_PICTURE) {
         DrawStatePicture(item);
-    } else {
+    } else if (item.CtlID == IDC_SD_TONER_GAUGE) {
         DrawTonerGauge(item);
+    } else {
+        DrawTonerChart(item);
     }
     result = TRUE;
     return true;

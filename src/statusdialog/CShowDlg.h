@@ -9,6 +9,7 @@
 #include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "statusdialog/StatusDialogModel.h"
+#include "toner/TonerHistory.h"
 
 // The status dialog program's window for one printer: the printer's state, toner, paper
 // count, tray warning, current job and port as the status file holds them, a "do not show
@@ -45,6 +46,9 @@ private:
     void SetValueText(int id, const wchar_t* text) const;
     void DrawStatePicture(const DRAWITEMSTRUCT& item) const;
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
+    void DrawTonerChart(const DRAWITEMSTRUCT& item) const;
+    // The printer's toner history for the chart, read afresh; empty when there is none.
+    void ReadTonerHistory();
     // Lines the background brush up with the dialog for drawing in a child's context, so
     // that texts and pictures sit on the same picture as the dialog around them.
     void AlignBackground(HDC dc, HWND child) const;
@@ -58,6 +62,7 @@ private:
     AccessibleDescription DescribeStatusText() const;
     // Tells screen readers what changed between the model shown and the one read.
     void AnnounceChanges(const StatusDialogModel& before) const;
+    AccessibleDescription DescribeTonerChart() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
     bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
@@ -88,6 +93,8 @@ private:
     // The monitor opened the window by itself ("RunMode" 0) for a printer that warns or has
     // an error: the state text is an alert, announced as the window opens.
     bool m_bOpenedForProblem = false;
+    CDescribedControl m_tonerChart;
+    TonerHistory m_tonerHistory;
     // The background bitmap stretched over the client area, as a brush: the dialog erases
     // with it and every text and picture fills its own rectangle with it, so a changed text
     // never leaves the old one behind.

@@ -5,6 +5,7 @@
 
 #include "framework/BoundedCopy.h"
 #include "query/StatusText.h"
+#include "toner/TonerForecastKeys.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ bool operator==(const StatusDialogModel& a, const StatusDialogModel& b)
            a.tonerLowLevel == b.tonerLowLevel && a.paperCount == b.paperCount &&
            a.trayWarning == b.trayWarning && wcscmp(a.szJobOwner, b.szJobOwner) == 0 &&
            a.jobIsThisComputers == b.jobIsThisComputers &&
-           wcscmp(a.szPortName, b.szPortName) == 0;
+           wcscmp(a.szPortName, b.szPortName) == 0 &&
+           a.forecast.pagesLeft == b.forecast.pagesLeft &&
+           a.forecast.daysLeft == b.forecast.daysLeft;
 }
 
 bool ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerName,
@@ -105,5 +108,6 @@ bool ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerNa
     model.jobIsThisComputers = model.szJobOwner[0] != L'\0' && computerName != nullptr &&
                                wcscmp(model.szJobOwner, computerName) == 0;
     read.Text(L"PortName", model.szPortName, PORT_NAME_KEY_CAPACITY);
-    return read.Complete();
+    model.forecast = {TONER_UNKNOWN, TONER_UNKNOWN};
+    return read.Complete() && ReadTonerForecast(printerName, model.forecast);
 }

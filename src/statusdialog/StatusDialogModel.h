@@ -5,6 +5,7 @@
 #include "query/PrinterState.h"
 #include "query/PrinterStatusRecord.h"
 #include "statusfile/StatusFile.h"
+#include "toner/TonerEstimate.h"
 
 // How the toner gauge is drawn.
 enum class TonerLook { Normal, Low, Empty, Unknown };
@@ -30,6 +31,9 @@ struct StatusDialogModel {
     int tonerLowLevel;  // 0 to 15
     int paperCount;     // 0 to 65535
     int trayWarning;    // 0 to 15; shown only when not 0
+    // Pages and days until the toner runs out, as the monitor forecast them; each
+    // TONER_UNKNOWN while not known.
+    TonerForecast forecast;
 
     wchar_t szJobOwner[JOB_OWNER_KEY_CAPACITY];
     bool jobIsThisComputers;

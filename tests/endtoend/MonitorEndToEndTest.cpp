@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -584,6 +585,43 @@ std::string EscapedLabel(const std::wstring& text)
     return escaped;
 }
 
+// A folder of its own in the temporary folder as the MetricsDirectory setting, and the
+// path of this user's metrics file in it; the folder and the setting go at the end.
+class MetricsFolderSetting {
+public:
+    explicit MetricsFolderSetting(const wchar_t* name)
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_folder = std::wstring(temp) + name + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        m_set = m_setting.SetText(m_folder);
+        DWORD size = 257;
+        m_set = GetUserNameW(m_user, &size) && m_set;
+        m_set = ProcessIdToSessionId(GetCurrentProcessId(), &m_session) && m_set;
+        fileName = std::wstring(L"vq7100_") + m_user + L"_" + std::to_wstring(m_session) + L".prom";
+        path = m_folder + L"\\" + fileName;
+    }
+    ~MetricsFolderSetting()
+    {
+        DeleteFileW(path.c_str());
+        RemoveDirectoryW(m_folder.c_str());
+    }
+    bool Set() const { return m_set; }
+    const wchar_t* User() const { return m_user; }
+    DWORD Session() const { return m_session; }
+
+    std::wstring fileName;
+    std::wstring path;
+
+private:
+    RegistryValue m_setting{L"MetricsDirectory"};
+    std::wstring m_folder;
+    wchar_t m_user[257] = L"";
+    DWORD m_session = 0;
+    bool m_set = false;
+};
+
 // The real monitor writes its printer metrics; metrics-tools.sh hands the file to promtool and
 // the node exporter's textfile collector.
 TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
@@ -605,21 +643,12 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     ASSERT_TRUE(fileQueue.Added());
     StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
 
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring metricsFolder =
-        std::wstring(temp) + L"vq_e2e_metrics_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(metricsFolder.c_str(), nullptr);
-    RegistryValue metricsSetting{L"MetricsDirectory"};
-    ASSERT_TRUE(metricsSetting.SetText(metricsFolder));
-    wchar_t user[257] = L"";
-    DWORD userSize = 257;
-    ASSERT_TRUE(GetUserNameW(user, &userSize));
-    DWORD session = 0;
-    ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
-    const std::wstring metricsName =
-        std::wstring(L"vq7100_") + user + L"_" + std::to_wstring(session) + L".prom";
-    const std::wstring metricsPath = metricsFolder + L"\\" + metricsName;
+    MetricsFolderSetting metrics(L"vq_e2e_metrics_");
+    ASSERT_TRUE(metrics.Set());
+    const wchar_t* user = metrics.User();
+    const DWORD session = metrics.Session();
+    const std::wstring& metricsName = metrics.fileName;
+    const std::wstring& metricsPath = metrics.path;
 
     MonitorProcess monitor(folder.Program());
     HWND window = WaitForMonitorWindow(START_WAIT_MS);
@@ -665,7 +694,111 @@ TEST_F(MonitorEndToEndTest, MonitorWritesPrinterMetricsAndRemovesThemAtExit)
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(GetFileAttributesW(metricsPath.c_str()), INVALID_FILE_ATTRIBUTES)
         << "the metrics file goes with the monitor";
-    RemoveDirectoryW(metricsFolder.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The forecast value of one of the printer's series in the metrics text, or -1 without one.
+long long MetricValue(const std::string& text, const std::string& series)
+{
+    const size_t at = text.find(series);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + series.size());
+}
+
+// A network printer whose toner falls one point for every 100 pages, printed 50 pages a
+// cycle across the page counter's wrap from 65535 to 0: the real monitor forecasts its pages
+// left in the status file and the metrics file, keeps knowing them after a restart, and
+// starts a new cartridge with what it learned.
+TEST_F(MonitorEndToEndTest, TonerForecastFollowsThePrinterAcrossWrapRestartAndNewCartridge)
+{
+    const std::wstring name = Unique(L"E2E Toner");
+    int counter = 65000;
+    int printed = 0;
+    int full = 80;
+    const auto block = [&] {
+        const int level = full - printed / 100;
+        return StatusBlockBuilder().Category(1).Toner(static_cast<BYTE>(level), 0).Paper(
+            static_cast<BYTE>(counter & 0xFF), static_cast<BYTE>(counter >> 8));
+    };
+    LoopbackPrinterPair printers(L"VQTONER", name, block(), Unique(L"E2E Toner Other"),
+                                 StatusBlockBuilder().Category(1).Toner(50, 0));
+    ASSERT_EQ(printers.Problem(), "");
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
+    MetricsFolderSetting metrics(L"vq_e2e_toner_");
+    ASSERT_TRUE(metrics.Set());
+    const std::wstring& metricsPath = metrics.path;
+    const wchar_t* user = metrics.User();
+    const std::string labels = "{user=\"" + EscapedLabel(user) + "\",session=\"" +
+                               std::to_string(metrics.Session()) + "\",printer=\"" +
+                               EscapedLabel(name) + "\",port=\"127.0.0.1\",port_type=\"network\"} ";
+
+    const auto pagesLeft = [&] { return ReadStatusInt(name.c_str(), L"TonerPagesLeft"); };
+    const auto forecastKnown = [&] {
+        return StatusText(name, L"TonerPagesLeft") != L"" && StatusText(name, L"TonerPagesLeft") != L"-1";
+    };
+    // The served block reached the status file, with the forecast that came with it.
+    const auto seen = [&] {
+        return PollUntil(
+            [&] {
+                return ReadStatusInt(name.c_str(), L"PaperNum") == counter &&
+                       ReadStatusInt(name.c_str(), L"TonerRemain") == full - printed / 100 &&
+                       HasSection(name) && StatusText(name, L"TonerPagesLeft") != L"";
+            },
+            RESULTS_WAIT_MS);
+    };
+    const auto metricsAgree = [&] {
+        std::string text;
+        const bool agree = PollUntil(
+            [&] {
+                text = ReadFileBytes(metricsPath);
+                return MetricValue(text, "vq7100_printer_toner_pages_left" + labels) == pagesLeft();
+            },
+            RESULTS_WAIT_MS);
+        EXPECT_TRUE(agree) << "status file " << pagesLeft() << ", metrics:\n" << text;
+        return agree;
+    };
+
+    auto monitor = std::make_unique<MonitorProcess>(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(seen());
+    EXPECT_FALSE(forecastKnown()) << "one reading is no forecast";
+    while (printed < 1000) {
+        printed += 50;
+        counter = (counter + 50) % 65536;
+        printers.printer4.Serve(block().bytes);
+        ASSERT_TRUE(seen()) << "printed " << printed;
+    }
+    ASSERT_TRUE(forecastKnown());
+    EXPECT_NEAR(pagesLeft(), 70 * 100, 700);
+    metricsAgree();
+
+    // A new run of the monitor knows the forecast within two cycles of its first answer.
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    ASSERT_TRUE(monitor->Ended(END_WAIT_MS));
+    ASSERT_FALSE(StatusFileExists());
+    monitor = std::make_unique<MonitorProcess>(folder.Program());
+    window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PollUntil([&] { return HasSection(name) && ReadStatusInt(name.c_str(), L"PaperNum") == counter; },
+                          RESULTS_WAIT_MS));
+    EXPECT_TRUE(PollUntil(forecastKnown, 2 * 2000 + 1000));
+    EXPECT_NEAR(pagesLeft(), 70 * 100, 700);
+
+    // A new cartridge: full again, and the pages per point learned before serve it at once.
+    full = 100 + printed / 100;
+    printed += 50;
+    counter = (counter + 50) % 65536;
+    printers.printer4.Serve(block().bytes);
+    ASSERT_TRUE(seen());
+    EXPECT_TRUE(forecastKnown());
+    EXPECT_NEAR(pagesLeft(), 10000, 1500);
+    metricsAgree();
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor->Ended(END_WAIT_MS));
 }
 
 }  // namespace

@@ -57,9 +57,12 @@ std::string Compose(const std::vector<PrinterSeries>& printers, bool hasCycle = 
     return std::string(out.Data(), out.Size());
 }
 
-const PrinterSeries kReady = {"Front \"desk\"", "USB001", "usb", true, 128, 128, false, 61, 0, 10000};
-const PrinterSeries kJam = {"Back", "::1", "network", true, 4, 5, true, 20, 3, 77};
-const PrinterSeries kSilent = {"File", "FILE:", "other", false, 126, 0, false, 0, 0, 0};
+const PrinterSeries kReady = {"Front \"desk\"", "USB001", "usb", true, 128, 128, false,
+                              61, 0, 10000, 2300, 12};
+// Answered, with no forecast yet.
+const PrinterSeries kJam = {"Back", "::1", "network", true, 4, 5, true, 20, 3, 77, -1, -1};
+// A forecast is only given with an answer of the last cycle, as the toner values are.
+const PrinterSeries kSilent = {"File", "FILE:", "other", false, 126, 0, false, 0, 0, 0, 500, 3};
 
 TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeeds)
 {
@@ -103,6 +106,8 @@ TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeed
         "vq7100_printer_toner_remaining_percent",
         "vq7100_printer_toner_low_level",
         "vq7100_printer_pages_total",
+        "vq7100_printer_toner_pages_left",
+        "vq7100_printer_toner_days_left",
     };
     EXPECT_EQ(helped, expected);
 }
@@ -127,6 +132,8 @@ TEST(MetricsText, PrinterSeriesCarryTheirValues)
         "vq7100_printer_toner_remaining_percent" + ready + "} 61",
         "vq7100_printer_toner_low_level" + jam + "} 3",
         "vq7100_printer_pages_total" + ready + "} 10000",
+        "vq7100_printer_toner_pages_left" + ready + "} 2300",
+        "vq7100_printer_toner_days_left" + ready + "} 12",
         "vq7100_printer_status" + ready + ",status=\"ready\"} 1",
         "vq7100_printer_status" + ready + ",status=\"error\"} 0",
         "vq7100_printer_status" + jam + ",status=\"error\"} 1",
@@ -141,8 +148,15 @@ TEST(MetricsText, PrinterSeriesCarryTheirValues)
     }
     // A printer that did not answer has no toner or page values rather than stale ones.
     for (const char* metric : {"vq7100_printer_toner_remaining_percent",
-                               "vq7100_printer_toner_low_level", "vq7100_printer_pages_total"}) {
+                               "vq7100_printer_toner_low_level", "vq7100_printer_pages_total",
+                               "vq7100_printer_toner_pages_left",
+                               "vq7100_printer_toner_days_left"}) {
         EXPECT_EQ(text.find(metric + silent), std::string::npos) << metric;
+    }
+    // A forecast not known has no series rather than -1.
+    for (const char* metric :
+         {"vq7100_printer_toner_pages_left", "vq7100_printer_toner_days_left"}) {
+        EXPECT_EQ(text.find(metric + jam), std::string::npos) << metric;
     }
     // Exactly one status kind is 1 for each printer.
     std::map<std::string, int> ones;

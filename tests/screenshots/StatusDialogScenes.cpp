@@ -1,6 +1,7 @@
-// The status dialog program's window in four states: ready, a paper jam during this
-// computer's job, a printer that cannot be reached (no section in the status file), and
-// reading a status file that another program keeps busy.
+// The status dialog program's window in four states: ready (with 80 days of toner history,
+// a cartridge change among them, and its forecast), a paper jam during this computer's job
+// (a forecast of pages only, no history), a printer that cannot be reached (no section in
+// the status file), and reading a status file that another program keeps busy.
 
 #include <windows.h>
 
@@ -15,6 +16,9 @@
 #include "product/StatusDialogWindow.h"
 #include "statusdialog/CShowDlg.h"
 #include "statusfile/StatusFile.h"
+#include "toner/TonerForecastKeys.h"
+#include "toner/TonerHistoryBook.h"
+#include "toner/TonerHistoryFile.h"
 
 namespace {
 
@@ -39,17 +43,63 @@ protected:
         EXPECT_EQ(dialog.DoModal(), IDOK);
     }
 
+    // Eighty days of an office printer that prints on workdays only, more since a new
+    // cartridge 18 days ago; its file is where the status window looks, its forecast in the
+    // status file.
+    void WriteTonerHistory()
+    {
+        TonerHistory history;
+        ASSERT_TRUE(history.Allocate());
+        const long long now = TonerHistoryBook::SystemClock();
+        const long long hour = 3600;
+        const long long change = now - 18 * 24 * hour;
+        long long used = 0;
+        int full = 95;
+        int counter = 61000;
+        TonerSample latest = {};
+        for (long long at = now - 80 * 24 * hour; at <= now; at += hour) {
+            if (full == 95 && at >= change) {
+                full = 100;
+                used = 0;
+            }
+            const long long inDay = at / hour % 24;
+            const bool workday = (at / (24 * hour) + 3) % 7 < 5;  // 1970-01-01 was a Thursday
+            if (workday && inDay >= 8 && inDay < 16) {
+                const int pages = at < change ? 12 : 30;
+                used += pages;
+                counter = (counter + pages) % 65536;
+            }
+            latest = {at, full - static_cast<int>(used / 60), counter};
+            history.Record(latest);
+        }
+        ASSERT_TRUE(TonerHistoryFolder(folder));
+        ASSERT_TRUE(TonerHistoryPath(folder, kPrinter, historyPath));
+        ASSERT_TRUE(::WriteTonerHistory(historyPath, history));
+        WriteTonerForecast(kPrinter, history.Forecast(latest, now));
+        wchar_t level[8];
+        swprintf(level, 8, L"%d", latest.toner);
+        Write(L"TonerRemain", level);
+    }
+    void TearDown() override
+    {
+        if (historyPath[0] != L'\0') {
+            DeleteFileW(historyPath);
+        }
+    }
+
     TempStatusFile file;
     wchar_t computerName[MAX_COMPUTERNAME_LENGTH + 1] = L"";
     // The window is shown while the monitor that started it runs: the scene plays it.
     const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
+    wchar_t folder[TONER_PATH_CAPACITY] = L"";
+    wchar_t historyPath[TONER_PATH_CAPACITY] = L"";
 };
 
 TEST_F(StatusDialogScene, Ready)
 {
     Write(L"Status", L"128");
     Write(L"ValueCode", L"128");
-    Write(L"TonerRemain", L"64");
+    WriteTonerHistory();
     Write(L"TonerLow", L"0");
     Write(L"PaperNum", L"10000");
     Write(L"TrayWarning", L"0");
@@ -69,6 +119,8 @@ TEST_F(StatusDialogScene, PaperJamDuringThisComputersJob)
     Write(L"JobOwner", computerName);
     Write(L"PortName", L"USB001");
     Write(L"ShowDlgAgain", L"1");
+    Write(L"TonerPagesLeft", L"1180");
+    Write(L"TonerDaysLeft", L"-1");
     Draw(L"statusdialog-paperjam");
 }
 

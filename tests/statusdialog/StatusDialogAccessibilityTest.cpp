@@ -63,6 +63,7 @@ TEST_F(StatusDialogAccessibilityTest, HighContrastDrawsTheSystemColoursOnlyWhile
         problems = HighContrastProblems(
             hWnd, {{{client.right / 2, client.bottom - 3}, COLOR_BTNFACE},
                    {PointOf(hWnd, IDC_SD_TONER_GAUGE, 0.2, 0.5), COLOR_HIGHLIGHT},
+                   {PointOf(hWnd, IDC_SD_TONER_CHART, 0.3, 0.25), COLOR_WINDOW},
                    {PointOf(hWnd, IDC_SD_CLOSE, 0.15, 0.5), COLOR_BTNFACE}});
     });
     EXPECT_TRUE(problems.empty()) << Narrow(problems);
@@ -122,6 +123,45 @@ TEST_F(StatusDialogAccessibilityTest, PicturesAndButtonsHaveNamesRolesAndValues)
         ASSERT_FALSE(button->empty());
         EXPECT_EQ((*button)[0].role, ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ((*button)[0].name, name);
+    }
+}
+
+// The forecast under the gauge, and the chart's accessible value, which says the same.
+TEST_F(StatusDialogAccessibilityTest, ForecastIsShownAndTheChartSaysIt)
+{
+    struct Case {
+        const wchar_t* pages;  // null: no key
+        const wchar_t* days;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"2347", L"12", L"About 2,300 pages (12 days) left"},
+        {L"2347", L"-1", L"About 2,300 pages left"},
+        {L"85", L"3", L"About 85 pages (3 days) left"},
+        {L"12549", L"0", L"About 13,000 pages (0 days) left"},
+        {L"-1", L"-1", L"No forecast yet"},
+        {L"many", L"12", L"No forecast yet"},
+        {nullptr, nullptr, L"No forecast yet"},
+    };
+    for (const Case& c : cases) {
+        if (c.pages != nullptr) {
+            WriteStatusValue(kPrinter, L"TonerPagesLeft", c.pages);
+            WriteStatusValue(kPrinter, L"TonerDaysLeft", c.days);
+        } else {
+            DeleteStatusFile();
+            WriteStatusValue(kPrinter, L"TonerRemain", L"64");
+        }
+        wchar_t shown[128] = L"";
+        std::vector<AccessibleNode> chart;
+        WhileShown([&](HWND hWnd) {
+            GetDlgItemTextW(hWnd, IDC_SD_TONER_FORECAST, shown, 128);
+            chart = ReadAccessible(GetDlgItem(hWnd, IDC_SD_TONER_CHART));
+        });
+        EXPECT_EQ(std::wstring(shown), c.shown);
+        ASSERT_FALSE(chart.empty());
+        EXPECT_EQ(chart[0].role, ROLE_SYSTEM_CHART);
+        EXPECT_EQ(chart[0].name, L"Toner level over the last 90 days");
+        EXPECT_EQ(chart[0].value, c.shown);
     }
 }
 

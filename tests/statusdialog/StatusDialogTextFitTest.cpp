@@ -46,6 +46,9 @@ TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
     WriteStatusValue(kPrinter, L"TrayWarning", L"15");
     WriteStatusValue(kPrinter, L"JobOwner", L"DESKTOP-7Q2K9WX");
     WriteStatusValue(kPrinter, L"PortName", L"192.168.100.200");
+    // The longest forecast the monitor gives.
+    WriteStatusValue(kPrinter, L"TonerPagesLeft", L"999999");
+    WriteStatusValue(kPrinter, L"TonerDaysLeft", L"3650");
     for (const wchar_t* fileName : kModules) {
         LoadedLanguageModule module(DistFile(fileName));
         ASSERT_NE(module.Get(), nullptr);
@@ -55,6 +58,7 @@ TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
             WriteStatusValue(kPrinter, L"ValueCode", status[1]);
             Measured<CShowDlg> dialog(
                 {IDC_SD_PRINTER_NAME, IDC_SD_STATUS_TEXT, IDC_SD_TONER_LABEL, IDC_SD_TONER_VALUE,
+                 IDC_SD_TONER_FORECAST,
                  IDC_SD_PAPER_LABEL, IDC_SD_PAPER_VALUE, IDC_SD_JOB_LABEL, IDC_SD_JOB_VALUE,
                  IDC_SD_PORT_LABEL, IDC_SD_PORT_VALUE, IDC_SD_TRAY_LABEL, IDC_SD_TRAY_VALUE,
                  IDC_SD_DONT_SHOW_AGAIN},

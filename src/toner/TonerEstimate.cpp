@@ -1,0 +1,234 @@
+#include "toner/TonerEstimate.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long long COUNTER_SPAN = 65536;
+// Far above what this family prints; a counter step beyond it is a reset, not printing.
+constexpr long long MOST_PAGES_PER_SECOND = 2;
+constexpr long long PAGES_ALWAYS_POSSIBLE = 100;
+// Beyond half the counter a step cannot be told from a step back.
+constexpr long long MOST_PAGES_PER_STEP = COUNTER_SPAN / 2 - 1;
+// The toner bounds a step too: no cartridge of this family lasts 500 pages a point, and a
+// printer that reports in coarse steps may print ten points' worth without a change.
+constexpr long long MOST_PAGES_PER_POINT = 500;
+constexpr long long POINTS_UNSEEN = 10;
+
+// Drops spanning this many points measure a cartridge well; fewer, with a fall of at least
+// FALL_FROM_FIRST points since its first reading, still give a rougher measure.
+constexpr int MEASURED_SPAN = 4;
+constexpr int FALL_FROM_FIRST = 5;
+constexpr int DROPS_FROM_FIRST = 2;
+
+constexpr long long SECONDS_PER_DAY = 86400;
+constexpr long long SECONDS_PER_WEEK = 7 * SECONDS_PER_DAY;
+constexpr int RATE_WEEKS = 4;
+constexpr int WEEKS_LOOKED_BACK = 13;
+// A shorter history says too little of how much the printer prints.
+constexpr long long SHORTEST_RATE_SPAN = SECONDS_PER_DAY;
+// Forecasts beyond these are no forecasts: a cartridge of this family lasts far fewer pages,
+// and nobody orders toner for the next decade.
+constexpr long long MOST_PAGES = 1000000;
+constexpr int MOST_DAYS = 3650;
+
+bool IsLevel(int toner)
+{
+    return toner >= 0 && toner <= 100;
+}
+
+// Pages and points that one stretch of readings used.
+struct Measure {
+    long long pages = 0;
+    long long points = 0;
+};
+
+// The readings since a cartridge change or a reset, with the drops of its level.
+class Stretch {
+public:
+    explicit Stretch(int level) : m_firstLevel(level), m_level(level) {}
+
+    void Add(int level, long long pages)
+    {
+        m_pages += pages;
+        // A fall of many points with no page printed is no use of toner: a printer that
+        // reports 0 while its cartridge is out, or a reading gone wrong for a moment.
+        const bool dip = m_level - level >= CARTRIDGE_CHANGE_RISE && pages == 0;
+        if (level < m_level && !dip) {
+            if (m_drops == 0) {
+                m_firstDropLevel = level;
+                m_firstDropPages = m_pages;
+            }
+            ++m_drops;
+            m_lastDropLevel = level;
+            m_lastDropPages = m_pages;
+        }
+        if (level != m_level) {
+            m_levelStartPages = m_pages;
+        }
+        m_level = level;
+    }
+
+    // False when the stretch has not measured its pages per point yet.
+    bool Measured(Measure& measure) const
+    {
+        if (m_drops == 0) {
+            return false;
+        }
+        const long long span = m_firstDropLevel - m_lastDropLevel;
+        if (span >= MEASURED_SPAN && m_lastDropPages > m_firstDropPages) {
+            measure = {m_lastDropPages - m_firstDropPages, span};
+            return true;
+        }
+        const long long fall = m_firstLevel - m_lastDropLevel;
+        if (fall >= FALL_FROM_FIRST && m_drops >= DROPS_FROM_FIRST && m_lastDropPages > 0) {
+            measure = {m_lastDropPages, fall};
+            return true;
+        }
+        return false;
+    }
+
+    int Level() const { return m_level; }
+    long long PagesAtLevel() const { return m_pages - m_levelStartPages; }
+
+private:
+    int m_firstLevel;
+    int m_level;
+    long long m_pages = 0;
+    long long m_levelStartPages = 0;
+    int m_drops = 0;
+    int m_firstDropLevel = 0;
+    long long m_firstDropPages = 0;
+    int m_lastDropLevel = 0;
+    long long m_lastDropPages = 0;
+};
+
+// Pages left at the latest reading, or TONER_UNKNOWN.
+long long PagesLeft(const TonerSample* samples, size_t count)
+{
+    size_t first = 0;
+    while (first < count && !IsLevel(samples[first].toner)) {
+        ++first;
+    }
+    if (first == count || !IsLevel(samples[count - 1].toner)) {
+        return TONER_UNKNOWN;
+    }
+    Measure learned;
+    Stretch stretch(samples[first].toner);
+    const auto close = [&] {
+        Measure measure;
+        if (stretch.Measured(measure)) {
+            learned.pages += measure.pages;
+            learned.points += measure.points;
+        }
+    };
+    const TonerSample* previous = &samples[first];
+    for (size_t i = first + 1; i < count; ++i) {
+        const TonerSample& sample = samples[i];
+        if (!IsLevel(sample.toner)) {
+            continue;
+        }
+        long long pages = 0;
+        const bool counted = PagesBetween(*previous, sample, pages);
+        previous = &sample;
+        if (!counted || sample.toner >= stretch.Level() + CARTRIDGE_CHANGE_RISE) {
+            close();
+            stretch = Stretch(sample.toner);
+            continue;
+        }
+        stretch.Add(sample.toner, pages);
+    }
+    Measure measure;
+    if (!stretch.Measured(measure)) {
+        if (learned.points == 0) {
+            return TONER_UNKNOWN;
+        }
+        measure = learned;
+    }
+    const long long left = (measure.pages * stretch.Level() + measure.points / 2) / measure.points -
+                           stretch.PagesAtLevel();
+    if (left > MOST_PAGES) {
+        return TONER_UNKNOWN;
+    }
+    return left < 0 ? 0 : left;
+}
+
+// Pages a day over the last weeks with any printing, as pages and seconds; false when the
+// history is too short or shows no printing. The pages of a step count in the week of its
+// later reading; week k holds the readings of (now - (k+1) weeks, now - k weeks].
+bool PageRate(const TonerSample* samples, size_t count, long long now, long long& pages,
+              long long& seconds)
+{
+    long long printed[WEEKS_LOOKED_BACK] = {};
+    for (size_t i = 1; i < count; ++i) {
+        long long step = 0;
+        const long long age = now - samples[i].time;
+        if (age >= 0 && age < WEEKS_LOOKED_BACK * SECONDS_PER_WEEK &&
+            PagesBetween(samples[i - 1], samples[i], step)) {
+            printed[age / SECONDS_PER_WEEK] += step;
+        }
+    }
+    pages = 0;
+    seconds = 0;
+    const long long start = samples[0].time;
+    int weeks = 0;
+    for (int week = 0; week < WEEKS_LOOKED_BACK && weeks < RATE_WEEKS; ++week) {
+        const long long end = now - week * SECONDS_PER_WEEK;
+        if (end <= start) {
+            break;
+        }
+        if (printed[week] > 0) {
+            const long long begin = end - SECONDS_PER_WEEK;
+            pages += printed[week];
+            seconds += end - (begin > start ? begin : start);
+            ++weeks;
+        }
+    }
+    return pages > 0 && seconds >= SHORTEST_RATE_SPAN;
+}
+
+}  // namespace
+
+bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long long& pages)
+{
+    const long long step =
+        ((static_cast<long long>(later.pages) - earlier.pages) % COUNTER_SPAN + COUNTER_SPAN) %
+        COUNTER_SPAN;
+    const long long elapsed = later.time > earlier.time ? later.time - earlier.time : 0;
+    // Compared before multiplying: a reading from decades ago must not overflow.
+    const long long possible =
+        elapsed >= MOST_PAGES_PER_STEP
+            ? MOST_PAGES_PER_STEP
+            : std::min(PAGES_ALWAYS_POSSIBLE + elapsed * MOST_PAGES_PER_SECOND, MOST_PAGES_PER_STEP);
+    long long allowed = possible;
+    if (IsLevel(earlier.toner) && IsLevel(later.toner)) {
+        const long long used = earlier.toner > later.toner ? earlier.toner - later.toner : 0;
+        allowed = std::min(allowed, (used + POINTS_UNSEEN) * MOST_PAGES_PER_POINT);
+    }
+    pages = step <= allowed ? step : 0;
+    return step <= allowed;
+}
+
+TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long now)
+{
+    TonerForecast forecast = {TONER_UNKNOWN, TONER_UNKNOWN};
+    if (count == 0) {
+        return forecast;
+    }
+    const long long pagesLeft = PagesLeft(samples, count);
+    if (pagesLeft == TONER_UNKNOWN) {
+        return forecast;
+    }
+    forecast.pagesLeft = static_cast<int>(pagesLeft);
+    long long pages = 0;
+    long long seconds = 0;
+    if (PageRate(samples, count, now, pages, seconds)) {
+        // Rounded to the nearest day: pagesLeft / (pages / seconds * a day).
+        const long long perDay = pages * SECONDS_PER_DAY;
+        const long long days = (pagesLeft * seconds + perDay / 2) / perDay;
+        if (days <= MOST_DAYS) {
+            forecast.daysLeft = static_cast<int>(days);
+        }
+    }
+    return forecast;
+}

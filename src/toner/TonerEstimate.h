@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+
+// The toner forecast: how many pages and days are left before a printer's toner runs out,
+// from what the printer said over time. Pure arithmetic over samples, with no platform
+// header, so that every odd history can be tried on it directly.
+
+// One reading of a printer: when (seconds since 1970, UTC), its toner level as it reported
+// it (a percentage; anything above 100 is not one) and its 16-bit page counter, which wraps
+// from 65535 to 0.
+struct TonerSample {
+    long long time;
+    int toner;
+    int pages;
+};
+
+constexpr int TONER_UNKNOWN = -1;
+
+struct TonerForecast {
+    int pagesLeft;  // TONER_UNKNOWN while not known
+    int daysLeft;   // TONER_UNKNOWN while not known
+};
+
+// A rise of the level by this many points or more is a new cartridge.
+constexpr int CARTRIDGE_CHANGE_RISE = 10;
+
+// Pages printed between two readings of the counter, across its wrap. False when the
+// counter went back or jumped further than the printer could have printed in the time
+// between or with the toner it used (a reset of the printer): the pages between are then
+// not known.
+bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long long& pages);
+
+// The forecast at time now from a printer's samples, oldest first; the last one is the
+// printer's latest reading.
+//
+// Pages per point of toner are measured between the readings at which the level dropped:
+// between two drops the printer used exactly the points between their levels, whatever
+// part of a point was left at the first reading. A cartridge's first reading is used only
+// when too few drops span enough points. A cartridge change or a reset counter closes the
+// measure; what the closed ones measured serves a cartridge that has not measured its own
+// yet. Days come from the page rate of the last weeks that had any printing, in whole
+// weeks, so that idle weekends and holidays change nothing.
+TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long now);

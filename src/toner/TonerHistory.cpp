@@ -1,0 +1,192 @@
+#include "toner/TonerHistory.h"
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr char FIRST_LINE[] = "vq7100 toner history 1\n";
+constexpr char END_WORD[] = "end ";
+constexpr int HIGHEST_TIME_DIGITS = 11;
+
+uint32_t Checksum(const char* text, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    }
+    return hash;
+}
+
+// A decimal of at most digits digits, no sign; moves at past it.
+bool ReadNumber(const char*& at, const char* end, int digits, long long& value)
+{
+    value = 0;
+    int read = 0;
+    while (at < end && *at >= '0' && *at <= '9') {
+        if (++read > digits) {
+            return false;
+        }
+        value = value * 10 + (*at++ - '0');
+    }
+    return read > 0;
+}
+
+bool Expect(const char*& at, const char* end, char c)
+{
+    if (at == end || *at != c) {
+        return false;
+    }
+    ++at;
+    return true;
+}
+
+bool IsCartridgeStart(const TonerSample* samples, size_t i)
+{
+    return i > 0 && samples[i].toner >= samples[i - 1].toner + CARTRIDGE_CHANGE_RISE;
+}
+
+}  // namespace
+
+bool TonerHistory::Allocate()
+{
+    if (!m_samples) {
+        m_samples.reset(new (std::nothrow) TonerSample[TONER_HISTORY_CAPACITY + 1]);
+    }
+    m_count = 0;
+    return m_samples != nullptr;
+}
+
+bool TonerHistory::Record(const TonerSample& reading)
+{
+    if (!m_samples || reading.time < 0 || reading.toner < 0 || reading.toner > 255 ||
+        reading.pages < 0 || reading.pages > 65535) {
+        return false;
+    }
+    if (m_count != 0) {
+        const TonerSample& last = m_samples[m_count - 1];
+        long long pages = 0;
+        const bool counted = PagesBetween(last, reading, pages);
+        const bool due = pages != 0 && reading.time - last.time >= TONER_SAMPLE_SPACING_SECONDS;
+        if (reading.toner == last.toner && counted && !due) {
+            return false;
+        }
+    }
+    if (m_count == TONER_HISTORY_CAPACITY) {
+        Thin();
+    }
+    m_samples[m_count++] = reading;
+    return true;
+}
+
+TonerForecast TonerHistory::Forecast(const TonerSample& latest, long long now) const
+{
+    if (!m_samples) {
+        return {TONER_UNKNOWN, TONER_UNKNOWN};
+    }
+    const TonerSample* last = m_count != 0 ? &m_samples[m_count - 1] : nullptr;
+    if (last != nullptr && last->time == latest.time && last->toner == latest.toner &&
+        last->pages == latest.pages) {
+        return EstimateToner(m_samples.get(), m_count, now);
+    }
+    m_samples[m_count] = latest;
+    return EstimateToner(m_samples.get(), m_count + 1, now);
+}
+
+// Drops every second reading of the older half, but never a cartridge's first reading or
+// the one before it, which bound what that cartridge used.
+void TonerHistory::Thin()
+{
+    const size_t half = m_count / 2;
+    size_t kept = 1;
+    for (size_t i = 1; i < m_count; ++i) {
+        const bool bound = IsCartridgeStart(m_samples.get(), i) ||
+                           (i + 1 < m_count && IsCartridgeStart(m_samples.get(), i + 1));
+        if (i < half && i % 2 == 1 && !bound) {
+            continue;
+        }
+        m_samples[kept++] = m_samples[i];
+    }
+    // A history of nothing but cartridge changes still makes room: its oldest goes.
+    if (kept == m_count) {
+        std::memmove(&m_samples[0], &m_samples[1], (m_count - 1) * sizeof(TonerSample));
+        --kept;
+    }
+    m_count = kept;
+}
+
+size_t TonerHistory::Compose(char* out, size_t capacity) const
+{
+    size_t size = 0;
+    const auto add = [&](const char* text, size_t length) {
+        if (size + length < capacity) {
+            std::memcpy(out + size, text, length);
+            size += length;
+        }
+    };
+    add(FIRST_LINE, sizeof FIRST_LINE - 1);
+    char line[64];
+    for (size_t i = 0; i < m_count; ++i) {
+        const int length = std::snprintf(line, sizeof line, "%lld %d %d\n", m_samples[i].time,
+                                         m_samples[i].toner, m_samples[i].pages);
+        add(line, static_cast<size_t>(length));
+    }
+    const int length = std::snprintf(line, sizeof line, "%s%zu %08" PRIx32 "\n", END_WORD,
+                                     m_count, Checksum(out, size));
+    add(line, static_cast<size_t>(length));
+    return size;
+}
+
+bool TonerHistory::Parse(const char* text, size_t size)
+{
+    m_count = 0;
+    if (!m_samples) {
+        return false;
+    }
+    const char* at = text;
+    const char* end = text + size;
+    const size_t first = sizeof FIRST_LINE - 1;
+    if (size < first || std::memcmp(text, FIRST_LINE, first) != 0) {
+        return false;
+    }
+    at += first;
+    size_t count = 0;
+    while (at < end && *at != END_WORD[0]) {
+        long long time = 0;
+        long long toner = 0;
+        long long pages = 0;
+        if (count == TONER_HISTORY_CAPACITY ||
+            !ReadNumber(at, end, HIGHEST_TIME_DIGITS, time) || !Expect(at, end, ' ') ||
+            !ReadNumber(at, end, 3, toner) || toner > 255 || !Expect(at, end, ' ') ||
+            !ReadNumber(at, end, 5, pages) || pages > 65535 || !Expect(at, end, '\n')) {
+            return false;
+        }
+        m_samples[count++] = {time, static_cast<int>(toner), static_cast<int>(pages)};
+    }
+    const size_t body = static_cast<size_t>(at - text);
+    long long stated = 0;
+    long long checksum = 0;
+    const size_t endWord = sizeof END_WORD - 1;
+    if (static_cast<size_t>(end - at) < endWord || std::memcmp(at, END_WORD, endWord) != 0) {
+        return false;
+    }
+    at += endWord;
+    if (!ReadNumber(at, end, 5, stated) || stated != static_cast<long long>(count) ||
+        !Expect(at, end, ' ')) {
+        return false;
+    }
+    const char* hex = at;
+    for (; at < end && at - hex < 8 && std::strchr("0123456789abcdef", *at) != nullptr && *at;
+         ++at) {
+        checksum = checksum * 16 + (*at <= '9' ? *at - '0' : *at - 'a' + 10);
+    }
+    if (at - hex != 8 || !Expect(at, end, '\n') || at != end ||
+        static_cast<uint32_t>(checksum) != Checksum(text, body)) {
+        return false;
+    }
+    m_count = count;
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "toner/TonerEstimate.h"
+
+// One printer's toner history: the readings kept for the forecast, oldest first, and their
+// text form in the history file. Pure, with no platform header.
+//
+// A reading is kept when the toner level changed, when the page counter stepped back or
+// jumped (a reset), and otherwise at most every few hours while pages are printed, which
+// is what the page rate needs. The history never holds more than TONER_HISTORY_CAPACITY
+// readings: a full one thins its older half, keeping every cartridge's first reading, so the
+// file stays within TONER_HISTORY_MOST_BYTES.
+//
+// The file's text: a first line naming the format, one line "time toner pages" a reading,
+// and a last line "end COUNT CHECKSUM" (FNV-1a of everything before it, in hexadecimal). A
+// text that is not exactly so (cut short by a crash, overwritten, made by something else) is
+// spoilt and not read at all.
+
+constexpr size_t TONER_HISTORY_CAPACITY = 2000;
+// The longest reading line: an 11-digit time, a 3-digit level and a 5-digit count.
+constexpr size_t TONER_HISTORY_LINE_BYTES = 22;
+constexpr size_t TONER_HISTORY_MOST_BYTES = 64 * 1024;
+static_assert(TONER_HISTORY_CAPACITY * TONER_HISTORY_LINE_BYTES + 64 <= TONER_HISTORY_MOST_BYTES,
+              "a full history must fit its file's bound");
+
+// Readings while pages are printed but the level stays are kept this far apart.
+constexpr long long TONER_SAMPLE_SPACING_SECONDS = 4 * 3600;
+
+class TonerHistory {
+public:
+    // False when memory is short; the history then keeps nothing.
+    bool Allocate();
+
+    // Keeps reading when it tells something new (above); true when it was kept.
+    bool Record(const TonerSample& reading);
+    void Clear() { m_count = 0; }
+
+    // The forecast at now with latest as the printer's newest reading, whether kept or not.
+    TonerForecast Forecast(const TonerSample& latest, long long now) const;
+
+    const TonerSample* Samples() const { return m_samples.get(); }
+    size_t Count() const { return m_count; }
+
+    // The file's text into out (at most TONER_HISTORY_MOST_BYTES); its length.
+    size_t Compose(char* out, size_t capacity) const;
+    // Reads a file's text; false, leaving the history empty, when it is spoilt.
+    bool Parse(const char* text, size_t size);
+
+private:
+    void Thin();
+
+    // One place more than the capacity: the newest reading that was not kept goes there.
+    std::unique_ptr<TonerSample[]> m_samples;
+    size_t m_count = 0;
+};

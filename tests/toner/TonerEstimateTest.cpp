@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "toner/TonerEstimate.h"
+#include "toner/TonerHistory.h"
+
+namespace {
+
+constexpr long long HOUR = 3600;
+constexpr long long DAY = 24 * HOUR;
+// A Monday, 00:00 UTC.
+constexpr long long MONDAY = 1798416000;
+
+// A printer as the monitor sees it: its toner falls one point (or one coarse step) for every
+// pagesPerPoint pages it prints, its 16-bit counter wraps, and its readings go through the
+// history as the monitor keeps them.
+class SimulatedPrinter {
+public:
+    SimulatedPrinter(int pagesPerPoint, int level, int counter, int step = 1)
+        : m_pagesPerPoint(pagesPerPoint), m_fullLevel(level), m_counter(counter), m_step(step)
+    {
+        EXPECT_TRUE(m_history.Allocate());
+    }
+
+    // Prints over whole days from now on: pagesPerWorkday on Monday to Friday, spread over
+    // the hours from 9 to 17, a reading every hour.
+    void RunDays(int days, int pagesPerWorkday, int weekendPages = 0)
+    {
+        for (int d = 0; d < days; ++d) {
+            const bool weekend = ((m_time - MONDAY) / DAY % 7) >= 5;
+            const int pages = weekend ? weekendPages : pagesPerWorkday;
+            for (int h = 0; h < 24; ++h) {
+                if (h >= 9 && h < 17) {
+                    Print(pages / 8 + (h == 9 ? pages % 8 : 0));
+                }
+                m_time += HOUR;
+                Read();
+            }
+        }
+    }
+    // Prints pages at once and reads.
+    void PrintNow(int pages)
+    {
+        Print(pages);
+        m_time += 60;
+        Read();
+    }
+    void NewCartridge(int level = 100)
+    {
+        m_fullLevel = level;
+        m_used = 0;
+        m_time += 60;
+        Read();
+    }
+    void ResetCounter()
+    {
+        m_counter = 0;
+        m_time += 60;
+        Read();
+    }
+    void Wait(long long seconds)
+    {
+        m_time += seconds;
+        Read();
+    }
+
+    int Level() const
+    {
+        const int exact = m_fullLevel - static_cast<int>(m_used / m_pagesPerPoint);
+        const int level = exact < 0 ? 0 : exact;
+        return (level + m_step - 1) / m_step * m_step;
+    }
+    // Pages until the level reaches 0.
+    long long TruePagesLeft() const
+    {
+        const long long left = static_cast<long long>(m_fullLevel) * m_pagesPerPoint - m_used;
+        return left < 0 ? 0 : left;
+    }
+    TonerForecast Forecast() const { return m_history.Forecast(Latest(), m_time); }
+    TonerSample Latest() const { return {m_time, Level(), m_counter}; }
+    const TonerHistory& History() const { return m_history; }
+    long long Now() const { return m_time; }
+
+private:
+    void Print(int pages)
+    {
+        m_used += pages;
+        m_counter = (m_counter + pages) % 65536;
+    }
+    void Read() { m_history.Record(Latest()); }
+
+    int m_pagesPerPoint;
+    int m_fullLevel;
+    int m_counter;
+    int m_step;
+    long long m_used = 0;
+    long long m_time = MONDAY;
+    TonerHistory m_history;
+};
+
+struct Trace {
+    const char* name;
+    void (*run)(SimulatedPrinter& printer);
+    int pagesPerPoint;
+    int level;
+    int counter;
+    int step;
+    // Expected: -1 not known; otherwise the value and the allowed share of error.
+    long long pagesLeft;  // 0: the printer's true pages left
+    double pagesTolerance;
+    double pagesPerDay;  // the rate the days are expected from; 0: days not known
+    double daysTolerance;
+};
+
+const Trace kTraces[] = {
+    {"steady use over eight weeks",
+     [](SimulatedPrinter& p) { p.RunDays(56, 140); }, 100, 80, 1000, 1, 0, 0.10, 100.0, 0.10},
+    {"five points fallen at a steady rate, first reading amid a level",
+     [](SimulatedPrinter& p) {
+         p.PrintNow(37);
+         while (p.Level() > 95) {
+             p.RunDays(1, 56);
+         }
+     },
+     100, 100, 20, 1, 0, 0.10, 40.0, 0.20},
+    {"a busy week and two idle weeks after six steady ones",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 70);
+         p.RunDays(7, 350);
+         p.RunDays(14, 0);
+     },
+     100, 100, 0, 1, 0, 0.10, (3 * 350.0 + 1750.0) / 28.0, 0.10},
+    {"a cartridge change keeps the pages per point learned",
+     [](SimulatedPrinter& p) {
+         p.RunDays(35, 140);
+         p.NewCartridge();
+     },
+     100, 60, 0, 1, 0, 0.10, 100.0, 0.10},
+    {"the counter wraps from 65535 to 0",
+     [](SimulatedPrinter& p) { p.RunDays(21, 700); }, 100, 100, 60000, 1, 0, 0.10, 500.0, 0.10},
+    {"coarse steps of 10 points",
+     [](SimulatedPrinter& p) { p.RunDays(28, 140); }, 50, 100, 0, 10, 0, 0.10, 100.0, 0.10},
+    {"a counter reset amid a cartridge",
+     [](SimulatedPrinter& p) {
+         p.RunDays(14, 280);
+         p.ResetCounter();
+         p.RunDays(14, 280);
+     },
+     100, 100, 30000, 1, 0, 0.10, 200.0, 0.15},
+    {"a cartridge taken out for a moment, the level read as 0",
+     [](SimulatedPrinter& p) {
+         p.RunDays(21, 280);
+         const int level = p.Level();
+         p.NewCartridge(0);
+         p.NewCartridge(level);
+         p.PrintNow(30);
+     },
+     100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
+    {"a printer never used", [](SimulatedPrinter& p) { p.RunDays(30, 0); }, 100, 100, 500, 1, -1,
+     0, 0, 0},
+    {"one coarse step is not yet a measure",
+     [](SimulatedPrinter& p) { p.RunDays(2, 420); }, 50, 100, 0, 10, -1, 0, 0, 0},
+    {"a printer that always reports 0 toner",
+     [](SimulatedPrinter& p) { p.RunDays(30, 280); }, 100, 0, 0, 1, -1, 0, 0, 0},
+    {"a printer that reports a level above 100",
+     [](SimulatedPrinter& p) { p.RunDays(30, 280); }, 100, 255, 0, 1, -1, 0, 0, 0},
+};
+
+class TonerTraceTest : public ::testing::TestWithParam<Trace> {};
+
+TEST_P(TonerTraceTest, ForecastIsWithinTolerance)
+{
+    const Trace& trace = GetParam();
+    SimulatedPrinter printer(trace.pagesPerPoint, trace.level, trace.counter, trace.step);
+    trace.run(printer);
+    const TonerForecast forecast = printer.Forecast();
+    if (trace.pagesLeft == -1) {
+        EXPECT_EQ(forecast.pagesLeft, TONER_UNKNOWN);
+        EXPECT_EQ(forecast.daysLeft, TONER_UNKNOWN);
+        return;
+    }
+    const double truth = static_cast<double>(printer.TruePagesLeft());
+    ASSERT_NE(forecast.pagesLeft, TONER_UNKNOWN);
+    EXPECT_NEAR(forecast.pagesLeft, truth, truth * trace.pagesTolerance)
+        << "true pages left " << truth;
+    if (trace.pagesPerDay == 0) {
+        EXPECT_EQ(forecast.daysLeft, TONER_UNKNOWN);
+        return;
+    }
+    const double days = truth / trace.pagesPerDay;
+    ASSERT_NE(forecast.daysLeft, TONER_UNKNOWN);
+    EXPECT_NEAR(forecast.daysLeft, days, days * trace.daysTolerance + 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traces, TonerTraceTest, ::testing::ValuesIn(kTraces),
+                         [](const ::testing::TestParamInfo<Trace>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != '\0'; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+TEST(TonerEstimateTest, IdleWeekendDoesNotMoveTheDays)
+{
+    SimulatedPrinter printer(100, 100, 0);
+    printer.RunDays(33, 140);  // to the Saturday 00:00 of the fifth week
+    const TonerForecast friday = printer.Forecast();
+    printer.Wait(2 * DAY + 8 * HOUR);  // Monday 08:00, nothing printed
+    const TonerForecast monday = printer.Forecast();
+    ASSERT_NE(friday.daysLeft, TONER_UNKNOWN);
+    EXPECT_EQ(monday.pagesLeft, friday.pagesLeft);
+    EXPECT_NEAR(monday.daysLeft, friday.daysLeft, 1);
+}
+
+TEST(TonerEstimateTest, KnownOnceFivePointsFellAndNeverNegative)
+{
+    SimulatedPrinter printer(100, 100, 65000);
+    while (printer.Level() > 95) {
+        EXPECT_EQ(printer.Forecast().pagesLeft, TONER_UNKNOWN) << "level " << printer.Level();
+        printer.PrintNow(25);
+    }
+    EXPECT_NE(printer.Forecast().pagesLeft, TONER_UNKNOWN);
+    // Printing on past empty: the forecast stays at 0, never below.
+    for (int i = 0; i < 200; ++i) {
+        printer.PrintNow(100);
+    }
+    EXPECT_EQ(printer.Forecast().pagesLeft, 0);
+}
+
+struct CounterStep {
+    int from;
+    int to;
+    long long seconds;
+    int fromLevel;
+    int toLevel;
+    bool counted;
+    long long pages;
+};
+
+TEST(TonerEstimateTest, PagesBetweenReadingsAcrossWrapAndReset)
+{
+    const CounterStep steps[] = {
+        {100, 160, 60, 50, 50, true, 60},
+        {65500, 20, 60, 50, 50, true, 56},       // the wrap
+        {30000, 5, 2, 50, 50, false, 0},         // a reset
+        {10, 30000, 2, 50, 50, false, 0},        // a jump no printer prints in 2 s
+        {10, 9000, 86400, 80, 70, true, 8990},   // a day's printing while the monitor was off
+        {32800, 0, 200000, 72, 72, false, 0},    // a reset over a weekend: no toner was used
+        {10, 9000, 86400, 255, 255, true, 8990}, // no level to bound it: the time does
+        {500, 500, 0, 50, 50, true, 0},
+        {500, 400, 86400, 50, 50, false, 0},  // back by 100: no wrap could be that
+    };
+    for (const CounterStep& s : steps) {
+        long long pages = -1;
+        EXPECT_EQ(PagesBetween({0, s.fromLevel, s.from}, {s.seconds, s.toLevel, s.to}, pages),
+                  s.counted)
+            << s.from << " -> " << s.to;
+        EXPECT_EQ(pages, s.pages) << s.from << " -> " << s.to;
+    }
+}
+
+}  // namespace
