@@ -70,7 +70,7 @@ TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
         StatusFileLockHolder busy;
         ASSERT_TRUE(busy.Held());
         Measured<CShowDlg> reading({IDC_SD_PRINTER_NAME, IDC_SD_STATUS_TEXT}, kPrinter,
-                                   L"SOME-OTHER-PC");
+                                   L"SOME-OTHER-PC", std::cref(monitor));
         EXPECT_EQ(reading.DoModal(), IDOK);
         EXPECT_TRUE(reading.cutOff.empty()) << Narrow(reading.cutOff);
     }
