@@ -294,7 +294,7 @@ void CShowDlg::Refresh()
     CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN, box);
     ShowTexts();
     // The history changes only with the printer's toner or pages, which are in the model.
-    ReadTonerHistory();
+    LoadTonerHistory();
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_CHART), nullptr, TRUE);
@@ -339,12 +339,12 @@ void CShowDlg::ShowReading()
     }
 }
 
-void CShowDlg::ReadTonerHistory()
+void CShowDlg::LoadTonerHistory()
 {
     wchar_t folder[TONER_PATH_CAPACITY];
     wchar_t path[TONER_PATH_CAPACITY];
     if (!TonerHistoryFolder(folder) || !TonerHistoryPath(folder, m_szPrinterName, path) ||
-        !::ReadTonerHistory(path, m_tonerHistory)) {
+        !ReadTonerHistory(path, m_tonerHistory)) {
         m_tonerHistory.Clear();
     }
 }

@@ -48,7 +48,7 @@ private:
     void DrawTonerGauge(const DRAWITEMSTRUCT& item) const;
     void DrawTonerChart(const DRAWITEMSTRUCT& item) const;
     // The printer's toner history for the chart, read afresh; empty when there is none.
-    void ReadTonerHistory();
+    void LoadTonerHistory();
     // Lines the background brush up with the dialog for drawing in a child's context, so
     // that texts and pictures sit on the same picture as the dialog around them.
     void AlignBackground(HDC dc, HWND child) const;
