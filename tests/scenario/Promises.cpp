@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "product/LanguageModule.h"
@@ -122,6 +123,18 @@ void Promises::CheckMonitorWindow(HWND monitor, std::vector<std::string>& failur
 {
     const DeskModel& model = m_desk.Model();
     const bool visible = IsWindowVisible(monitor) != FALSE;
+    // A dialog the user closed is gone from the screen, whatever is open over it.
+    const std::pair<MonitorDialog, int> kinds[] = {{MonitorDialog::About, IDC_ABOUT_OK},
+                                                   {MonitorDialog::DeviceInfo, IDC_MESSAGE_OK}};
+    for (const auto& kind : kinds) {
+        if (!model.DialogOpen(kind.first) &&
+            IsWindowVisible(ProductView::MonitorDialog(monitor, kind.second))) {
+            failures.push_back(std::string(kind.first == MonitorDialog::About
+                                               ? "About"
+                                               : "the device information") +
+                               " was closed but is still on the screen");
+        }
+    }
     if (!model.dialogs.empty()) {
         // With a dialog of the monitor open, the user must be able to reach it: it is on the
         // screen, or, after a request to show, the window is. Only a request to hide made
