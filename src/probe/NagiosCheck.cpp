@@ -29,14 +29,22 @@ struct MeasuredValue {
     const char* words;  // of the status line
     const char* unit;
     const char* limits;  // the least and greatest value, for the performance data
-    int (*value)(const NagiosFacts& facts);
+    int (*value)(const NagiosFacts& facts);  // TONER_UNKNOWN: not known
     PluginThresholds NagiosThresholds::*thresholds;
 };
 
 const MeasuredValue kMeasured[] = {
     {"toner", "toner level", "%", "0;100",
      [](const NagiosFacts& facts) { return facts.tonerPercent; }, &NagiosThresholds::toner},
+    {"toner_days_left", "toner days left", "", "0;",
+     [](const NagiosFacts& facts) { return facts.tonerDaysLeft; }, &NagiosThresholds::days},
 };
+
+bool Known(const MeasuredValue& measured, const NagiosFacts& facts)
+{
+    // A toner level is never negative: only the forecast can be not known.
+    return measured.value(facts) != TONER_UNKNOWN;
+}
 
 // The state a measured value gives by its thresholds; `range` the range it broke, if any.
 NagiosState MeasuredState(const MeasuredValue& measured, const NagiosFacts& facts,
@@ -45,6 +53,9 @@ NagiosState MeasuredState(const MeasuredValue& measured, const NagiosFacts& fact
     const PluginThresholds& pair = thresholds.*measured.thresholds;
     const int value = measured.value(facts);
     range = nullptr;
+    if (!Known(measured, facts)) {
+        return NAGIOS_OK;
+    }
     if (RangeAlerts(pair.critical, value)) {
         range = &pair.critical;
         return NAGIOS_CRITICAL;
@@ -141,9 +152,16 @@ void ComposeNagiosLine(const NagiosFacts& facts, const NagiosThresholds& thresho
             out.AppendChar(')');
         }
     }
+    const PluginThresholds& days = thresholds.days;
+    if ((days.warning.given || days.critical.given) && facts.tonerDaysLeft == TONER_UNKNOWN) {
+        out.Append(", no toner forecast");
+    }
     out.Append(" |");
     for (const MeasuredValue& measured : kMeasured) {
         const PluginThresholds& pair = thresholds.*measured.thresholds;
+        if (!Known(measured, facts)) {
+            continue;
+        }
         out.AppendChar(' ');
         out.Append(measured.label);
         out.AppendChar('=');

@@ -2,6 +2,7 @@
 
 #include "metrics/TextBuffer.h"
 #include "probe/PluginRange.h"
+#include "toner/TonerEstimate.h"
 
 // The probe as a monitoring plugin (Nagios, Icinga): one status line with performance data
 // and the plugin exit code. Pure formatting, with no platform header.
@@ -18,22 +19,28 @@ struct NagiosFacts {
     int tonerLowLevel;
     long long pageCount;
     const char* statusWords;  // UTF-8: the state in words ("Paper jam"); empty: not known
+    int tonerDaysLeft;        // the toner forecast's days left; TONER_UNKNOWN: no forecast
 };
 
-// The thresholds of one plugin run, each pair on one measured value of the printer (-w and -c
-// on the toner level). Another measured value gets a pair here, its line in the table of
-// measured values (NagiosCheck.cpp) and its options; the state and line follow from those.
+// The thresholds of one plugin run, each pair on one measured value of the printer: -w and -c
+// on the toner level, and "-w days=RANGE" on the days of toner left by the forecast. Another
+// measured value gets a pair here, its line in the table of measured values (NagiosCheck.cpp)
+// and its options; the state and line follow from those.
 struct NagiosThresholds {
     PluginThresholds toner;
+    PluginThresholds days;
 };
 
 // Ready is OK, a warning state (paused, toner low) WARNING, a device condition or no answer
 // CRITICAL, an unknown category UNKNOWN; a measured value beyond its critical range makes it
-// at least CRITICAL, beyond its warning range at least WARNING.
+// at least CRITICAL, beyond its warning range at least WARNING. A value that is not known (no
+// forecast yet) raises nothing and has no performance data.
 NagiosState NagiosStateOf(const NagiosFacts& facts, const NagiosThresholds& thresholds);
 
 // "VQ7100 <STATE> - <printer>: <state in words> (status S, code C)[, <value beyond its range>]
-// | toner=61%;W;C;0;100 toner_low=4;;;0;15 pages=10000c" and a line feed; without
+// | toner=61%;W;C;0;100 [toner_days_left=40;W;C;0;] toner_low=4;;;0;15 pages=10000c" and a
+// line feed; ", no toner forecast" where days thresholds were given but no forecast is known;
+// without
 // performance data when the printer did not answer.
 void ComposeNagiosLine(const NagiosFacts& facts, const NagiosThresholds& thresholds,
                        TextBuffer& out);

@@ -7,7 +7,7 @@
 const wchar_t PROBE_USAGE[] =
     L"usage: vq7100probe [FORMAT] [--community TEXT] [--port N] [-t S] ADDRESS\r\n"
     L"       vq7100probe [FORMAT] [-t S] --usb PORT\r\n"
-    L"       vq7100probe --nagios [-w RANGE] [-c RANGE] [-t S] -H ADDRESS\r\n"
+    L"       vq7100probe --nagios [-w RANGE] [-c RANGE] [--queue NAME] [-t S] -H ADDRESS\r\n"
     L"       vq7100probe -h | -V\r\n"
     L"Asks one Velmar Q7100 printer once for its status and prints what it answered.\r\n"
     L"  ADDRESS, -H, --hostname ADDRESS\r\n"
@@ -28,6 +28,11 @@ const wchar_t PROBE_USAGE[] =
     L"syntax [@]START:END (\"20:\" alerts below 20, \"@0:10\" at 0 to 10):\r\n"
     L"  -w, --warning RANGE   WARNING when the toner level is outside RANGE\r\n"
     L"  -c, --critical RANGE  CRITICAL when the toner level is outside RANGE\r\n"
+    L"  -w days=RANGE, -c days=RANGE\r\n"
+    L"                        the same on the days of toner left (\"days=14:\" alerts below\r\n"
+    L"                        14 days), where the toner history of --queue has a forecast\r\n"
+    L"  --queue NAME          the printer queue whose toner history the monitor keeps for\r\n"
+    L"                        this user (the printer asked must be that queue's printer)\r\n"
     L"Exit code: 0 answered, 1 no answer, 2 bad arguments.\r\n";
 
 namespace {
@@ -61,6 +66,19 @@ bool ParseRange(const wchar_t* text, PluginRange& range)
     }
     ascii[i] = '\0';
     return !range.given && ParsePluginRange(ascii, range);
+}
+
+// "-w RANGE" is on the toner level, "-w toner=RANGE" too, "-w days=RANGE" on the days left.
+bool ParseThreshold(const wchar_t* text, NagiosThresholds& thresholds,
+                    PluginRange PluginThresholds::*which)
+{
+    if (wcsncmp(text, L"days=", 5) == 0) {
+        return ParseRange(text + 5, thresholds.days.*which);
+    }
+    if (wcsncmp(text, L"toner=", 6) == 0) {
+        return ParseRange(text + 6, thresholds.toner.*which);
+    }
+    return ParseRange(text, thresholds.toner.*which);
 }
 
 bool Is(const wchar_t* argument, const wchar_t* shortName, const wchar_t* longName)
@@ -127,13 +145,16 @@ bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments)
             arguments.timeoutSeconds = number;
             timeoutGiven = true;
         } else if (Is(argument, L"-w", L"--warning") && hasValue) {
-            if (!ParseRange(argv[++i], arguments.thresholds.toner.warning)) {
+            if (!ParseThreshold(argv[++i], arguments.thresholds, &PluginThresholds::warning)) {
                 return false;
             }
         } else if (Is(argument, L"-c", L"--critical") && hasValue) {
-            if (!ParseRange(argv[++i], arguments.thresholds.toner.critical)) {
+            if (!ParseThreshold(argv[++i], arguments.thresholds, &PluginThresholds::critical)) {
                 return false;
             }
+        } else if (wcscmp(argument, L"--queue") == 0 && hasValue && arguments.queue == nullptr &&
+                   argv[i + 1][0] != L'\0') {
+            arguments.queue = argv[++i];
         } else if (Is(argument, L"-H", L"--hostname") && hasValue &&
                    arguments.address == nullptr && argv[i + 1][0] != L'\0') {
             arguments.address = argv[++i];
@@ -143,9 +164,16 @@ bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments)
             return false;
         }
     }
-    // Thresholds are the plugin's: other formats have no state to raise.
+    // Thresholds and the forecast's queue are the plugin's: other formats have no state to
+    // raise. A days threshold without a queue could never alert.
     const PluginThresholds& toner = arguments.thresholds.toner;
-    if ((toner.warning.given || toner.critical.given) && arguments.format != ProbeFormat::Nagios) {
+    const PluginThresholds& days = arguments.thresholds.days;
+    const bool daysGiven = days.warning.given || days.critical.given;
+    if ((toner.warning.given || toner.critical.given || daysGiven || arguments.queue != nullptr) &&
+        arguments.format != ProbeFormat::Nagios) {
+        return false;
+    }
+    if (daysGiven && arguments.queue == nullptr) {
         return false;
     }
     // Exactly one printer; the network options mean nothing to a USB printer.

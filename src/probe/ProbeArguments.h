@@ -18,6 +18,7 @@ struct ProbeArguments {
     ProbeFormat format = ProbeFormat::Report;
     const wchar_t* address = nullptr;  // network printer: IPv4, IPv6 or host name
     const wchar_t* usbPort = nullptr;  // USB printer: port name such as USB001
+    const wchar_t* queue = nullptr;    // plugin: the printer queue whose toner history forecasts
     NetworkExchangeOptions network{};
     NagiosThresholds thresholds;       // plugin only
     DWORD timeoutSeconds = PROBE_DEFAULT_TIMEOUT_S;

@@ -10,6 +10,8 @@
 #include "query/PrinterState.h"
 #include "query/StatusText.h"
 #include "statusblock/JobOwnerText.h"
+#include "toner/TonerHistoryBook.h"
+#include "toner/TonerHistoryFile.h"
 
 namespace {
 // The plugin speaks English, whatever the monitor's language: monitoring systems match words.
@@ -38,7 +40,7 @@ void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE])
 NagiosFacts ProbeFactsOf(const char* printer, bool answered,
                          const BYTE (&block)[STATUS_BUFFER_SIZE])
 {
-    NagiosFacts facts = {printer, answered, false, 0, 0, 0, 0, 0, ""};
+    NagiosFacts facts = {printer, answered, false, 0, 0, 0, 0, 0, "", TONER_UNKNOWN};
     if (!answered) {
         // As the monitor records a printer that did not answer.
         facts.statusCode = STATUS_OFFLINE;
@@ -54,6 +56,20 @@ NagiosFacts ProbeFactsOf(const char* printer, bool answered,
     facts.tonerLowLevel = fields.tonerLow;
     facts.pageCount = fields.paperNum;
     return facts;
+}
+
+int TonerDaysLeftOf(const wchar_t* queue, const NagiosFacts& facts)
+{
+    wchar_t folder[TONER_PATH_CAPACITY];
+    wchar_t path[TONER_PATH_CAPACITY];
+    TonerHistory history;
+    if (!facts.answered || !history.Allocate() || !TonerHistoryFolder(folder) ||
+        !TonerHistoryPath(folder, queue, path) || !ReadTonerHistory(path, history)) {
+        return TONER_UNKNOWN;
+    }
+    const long long now = TonerHistoryBook::SystemClock();
+    const TonerSample latest = {now, facts.tonerPercent, static_cast<int>(facts.pageCount)};
+    return history.Forecast(latest, now).daysLeft;
 }
 
 void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& facts)

@@ -16,6 +16,11 @@ void PrintStatusReport(const BYTE (&block)[STATUS_BUFFER_SIZE]);
 NagiosFacts ProbeFactsOf(const char* printer, bool answered,
                          const BYTE (&block)[STATUS_BUFFER_SIZE]);
 
+// The days of toner left by the history that the monitor keeps of the queue for this user,
+// with the printer's answer as its newest reading; TONER_UNKNOWN without an answer, a history
+// or a forecast. Reads the history only.
+int TonerDaysLeftOf(const wchar_t* queue, const NagiosFacts& facts);
+
 // Prints the printer's metrics as the monitor writes them for a printer, and the monitor's
 // version, in the Prometheus text format; the printer label is the address or port asked.
 void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& facts);

@@ -131,6 +131,9 @@ int wmain(int argc, wchar_t** argv)
             char words[WORDS_CAPACITY];
             StatusWords(facts, words, sizeof words);
             facts.statusWords = words;
+            if (arguments.queue != nullptr) {
+                facts.tonerDaysLeft = TonerDaysLeftOf(arguments.queue, facts);
+            }
             return PrintNagiosReport(facts, arguments.thresholds);
         }
         PrintPrometheusReport(arguments, facts);

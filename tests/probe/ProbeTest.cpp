@@ -11,6 +11,8 @@
 #include "framework/Handles.h"
 #include "network/SnmpStatusRequest.h"
 #include "product/ProductVersion.h"
+#include "toner/TonerHistoryBook.h"
+#include "toner/TonerHistoryFile.h"
 
 namespace {
 
@@ -349,6 +351,88 @@ TEST(Probe, NagiosThresholdsOnTheTonerLevelRaiseTheState)
         EXPECT_NE(run.output.find("VQ7100 UNKNOWN - bad arguments\n"), std::string::npos);
     }
     EXPECT_EQ(2u, RunProbe({L"-w", L"20:", L"127.0.0.1"}).exitCode);
+}
+
+// The toner history the monitor would have kept of a queue: 20 days of 100 pages a day, one
+// point of toner each day, down to 41 %. Removed again at the end.
+class QueueTonerHistory {
+public:
+    explicit QueueTonerHistory(const wchar_t* queue)
+    {
+        TonerHistory history;
+        const long long now = TonerHistoryBook::SystemClock();
+        m_written = history.Allocate() && TonerHistoryFolder(m_folder) &&
+                    TonerHistoryPath(m_folder, queue, m_path);
+        for (int day = 0; m_written && day < 20; ++day) {
+            history.Record({now - (20 - day) * 86400LL, 60 - day, 1000 + 100 * day});
+        }
+        m_written = m_written && WriteTonerHistory(m_path, history);
+    }
+    ~QueueTonerHistory() { DeleteFileW(m_path); }
+    bool Written() const { return m_written; }
+
+private:
+    wchar_t m_folder[TONER_PATH_CAPACITY] = L"";
+    wchar_t m_path[TONER_PATH_CAPACITY] = L"";
+    bool m_written = false;
+};
+
+// "-w days=RANGE" and "-c days=RANGE" judge the days of toner left that the queue's history
+// forecasts with the printer's answer (40 %, 3000 pages: about 40 days at 100 pages a day);
+// without a forecast they raise nothing and say so.
+TEST(Probe, NagiosDaysThresholdsJudgeTheQueuesTonerForecast)
+{
+    const wchar_t* queue = L"Probe Forecast Queue";
+    QueueTonerHistory history(queue);
+    ASSERT_TRUE(history.Written());
+    PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).Toner(40, 0)
+                                          .Paper(3000 & 0xFF, 3000 >> 8).bytes, {});
+    ASSERT_TRUE(printer.Running());
+    const auto run = [&](const wchar_t* forecastQueue, std::vector<std::wstring> thresholds) {
+        std::vector<std::wstring> arguments = {L"--nagios", L"--port",
+                                               std::to_wstring(printer.Port()), L"-H",
+                                               L"127.0.0.1", L"--queue", forecastQueue};
+        arguments.insert(arguments.end(), thresholds.begin(), thresholds.end());
+        return RunProbe(arguments);
+    };
+    const auto daysIn = [](const ProbeRun& probe) {
+        const size_t at = probe.output.find("toner_days_left=");
+        return at == std::string::npos ? -1 : atoi(probe.output.c_str() + at + 16);
+    };
+
+    const ProbeRun warning = run(queue, {L"-w", L"days=60:", L"-c", L"days=7:", L"-w", L"20:"});
+    EXPECT_EQ(1u, warning.exitCode) << warning.output;
+    const int days = daysIn(warning);
+    EXPECT_GE(days, 36) << warning.output;
+    EXPECT_LE(days, 44) << warning.output;
+    const std::string perf = " | toner=40%;20:;;0;100 toner_days_left=" + std::to_string(days) +
+                             ";60:;7:;0; toner_low=0;;;0;15 pages=3000c";
+    EXPECT_EQ(std::vector<std::string>{"VQ7100 WARNING - 127.0.0.1: Ready (status 128, code 128), "
+                                       "toner days left " + std::to_string(days) +
+                                       " (warning 60:)" + perf},
+              warning.lines);
+
+    const ProbeRun critical = run(queue, {L"-c", L"days=50:"});
+    EXPECT_EQ(2u, critical.exitCode) << critical.output;
+    EXPECT_NE(critical.output.find("(critical 50:)"), std::string::npos) << critical.output;
+
+    const ProbeRun within = run(queue, {L"-w", L"days=14:"});
+    EXPECT_EQ(0u, within.exitCode) << within.output;
+
+    const ProbeRun unknown = run(L"Probe Queue Without History", {L"-w", L"days=60:"});
+    EXPECT_EQ(0u, unknown.exitCode) << unknown.output;
+    EXPECT_EQ(std::vector<std::string>{"VQ7100 OK - 127.0.0.1: Ready (status 128, code 128), no "
+                                       "toner forecast | toner=40%;;;0;100 toner_low=0;;;0;15 "
+                                       "pages=3000c"},
+              unknown.lines);
+
+    // A days threshold needs the queue whose history forecasts; the queue is the plugin's.
+    const ProbeRun noQueue = RunProbe({L"--nagios", L"-w", L"days=14:", L"-H", L"127.0.0.1"});
+    EXPECT_EQ(3u, noQueue.exitCode);
+    EXPECT_NE(noQueue.output.find("VQ7100 UNKNOWN - bad arguments\n"), std::string::npos);
+    EXPECT_EQ(2u, RunProbe({L"--queue", queue, L"127.0.0.1"}).exitCode);
+    EXPECT_EQ(3u, RunProbe({L"--nagios", L"-w", L"days=", L"--queue", queue, L"-H",
+                            L"127.0.0.1"}).exitCode);
 }
 
 // Help and version go to standard output and end with 0, also in the plugin's format; a host
