@@ -332,9 +332,13 @@ bool ScenarioRun::ApplyWindowEvent(Event event)
     case Event::Hide: {
         const bool show = event == Event::Show;
         PostMessageW(monitor, show ? WM_SHOW_MONITOR : WM_HIDE_MONITOR, 0, 0);
-        model.AskShown(show);
         Log(std::string(show ? "show" : "hide") + " the monitor window" +
             (model.dialogs.empty() ? "" : " while a dialog of it is open"));
+        // A show ends the monitor's dialogs first (they keep the window disabled).
+        if (show) {
+            model.dialogs.clear();
+        }
+        model.AskShown(show);
         return true;
     }
     case Event::OpenAbout:
