@@ -62,7 +62,6 @@ enum class ScenarioRun::Event {
     SessionEnd,
     EndWhileStatusWindowStarts,
     QueueDeletedWithWindow,
-    LongList,
 };
 
 namespace {
@@ -84,8 +83,12 @@ constexpr EventKind kEvents[] = {
     {"exit-and-restart", 1},    {"close-lower-dialog", 1},  {"status-file-busy", 1},
     {"session-end", 1},
     {"end-while-status-starts", 1},
-    {"queue-deleted-with-window", 1}, {"long-list", 1},
+    {"queue-deleted-with-window", 1},
 };
+// The long list comes from a draw of its own, about once in this many steps, so that the
+// other events of a seed are drawn as they always were.
+constexpr const char* LONG_LIST_EVENT = "long-list";
+constexpr int LONG_LIST_ODDS = 40;
 
 // Another program keeps the status file busy for 1 to 30 s.
 constexpr int MIN_BUSY_MS = 1000;
@@ -95,6 +98,9 @@ constexpr int MAX_BUSY_MS = 30000;
 
 bool ScenarioRun::KnownEvent(const std::string& name)
 {
+    if (name == LONG_LIST_EVENT) {
+        return true;
+    }
     for (const auto& kind : kEvents) {
         if (name == kind.name) {
             return true;
@@ -107,6 +113,7 @@ ScenarioRun::ScenarioRun(Desk& desk, uint64_t seed, int steps, std::set<std::str
     : m_desk(desk),
       m_promises(desk),
       m_random(seed),
+      m_longListRandom(~seed),
       m_seed(seed),
       m_stepCount(steps),
       m_without(std::move(without))
@@ -132,6 +139,10 @@ bool ScenarioRun::Run()
     }
     for (m_step = 1; m_step <= m_stepCount; ++m_step) {
         bool applied = false;
+        if (m_without.count(LONG_LIST_EVENT) == 0 && m_longListRandom.Below(LONG_LIST_ODDS) == 0) {
+            m_eventName = LONG_LIST_EVENT;
+            applied = LongList();
+        }
         for (int draw = 0; draw < MAX_DRAWS && !applied; ++draw) {
             int pick = m_random.Below(total);
             int event = 0;
@@ -270,7 +281,6 @@ bool ScenarioRun::Apply(Event event)
     case Event::SessionEnd: return ApplySystemEvent(event);
     case Event::EndWhileStatusWindowStarts: return EndWhileStatusWindowStarts();
     case Event::QueueDeletedWithWindow: return DeleteQueueWithOpenWindow();
-    case Event::LongList: return LongList();
     }
     return false;
 }
@@ -674,11 +684,11 @@ bool ScenarioRun::LongList()
     }
     // Down the list by keyboard, then the bar scrolled by a few lines.
     const UINT keys[] = {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP};
-    const int presses = 1 + m_random.Below(MAX_LIST_KEYS);
-    const int lines = 1 + m_random.Below(MAX_SCROLL_LINES);
+    const int presses = 1 + m_longListRandom.Below(MAX_LIST_KEYS);
+    const int lines = 1 + m_longListRandom.Below(MAX_SCROLL_LINES);
     bool sent = ProductView::PressListKey(monitor, VK_NEXT);
     for (int i = 0; i < presses; ++i) {
-        sent = ProductView::PressListKey(monitor, keys[m_random.Below(4)]) && sent;
+        sent = ProductView::PressListKey(monitor, keys[m_longListRandom.Below(4)]) && sent;
     }
     for (int i = 0; i < lines; ++i) {
         sent = ProductView::ScrollList(monitor, SB_LINEDOWN) && sent;
@@ -697,10 +707,11 @@ bool ScenarioRun::LongList()
         return true;
     }
     // A printer changes into a state that the list shows in other words.
-    const int printer = printers[static_cast<size_t>(m_random.Below(static_cast<int>(printers.size())))];
+    const int printer = printers[static_cast<size_t>(m_longListRandom.Below(static_cast<int>(printers.size())))];
     const PrinterMood mood = model.printers[printer].mood == PrinterMood::JamOwn
                                  ? PrinterMood::Ready
                                  : PrinterMood::JamOwn;
+    const PrinterMood moodBefore = model.printers[printer].mood;
     const std::vector<ExpectedState> states = model.States();
     m_desk.SetMood(printer, mood);
     model.ForgetMutesOfChanged(states);
@@ -724,7 +735,10 @@ bool ScenarioRun::LongList()
     if (!m_actionFailure.empty()) {
         return true;
     }
-    // Back to the desk's few queues.
+    // Back to the desk as it was: the printer's mood and the few queues.
+    const std::vector<ExpectedState> changed = model.States();
+    m_desk.SetMood(printer, moodBefore);
+    model.ForgetMutesOfChanged(changed);
     const size_t added = model.queues.size() - before;
     while (model.queues.size() > before) {
         if (!m_desk.DeleteQueue(model.queues.size() - 1, m_actionFailure)) {
@@ -732,7 +746,7 @@ bool ScenarioRun::LongList()
         }
     }
     Log("focused, selected and top row kept; the " + std::to_string(added) +
-        " queues on \"FILE:\" deleted");
+        " queues on \"FILE:\" deleted, the printer " + MoodName(moodBefore) + " again");
     return true;
 }
 

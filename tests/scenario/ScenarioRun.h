@@ -54,6 +54,7 @@ private:
     Desk& m_desk;
     Promises m_promises;
     ScenarioRandom m_random;
+    ScenarioRandom m_longListRandom;
     uint64_t m_seed;
     int m_stepCount;
     int m_step = 0;  // 0 while the desk starts
