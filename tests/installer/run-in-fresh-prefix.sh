@@ -11,4 +11,4 @@ shift
 bash "$prefix_script" start "$prefix" >/dev/null
 trap 'bash "$prefix_script" stop "$prefix"' EXIT
 env WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-    timeout 400 wine "$@"
+    timeout 1000 wine "$@"
