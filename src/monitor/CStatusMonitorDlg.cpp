@@ -407,16 +407,27 @@ void CStatusMonitorDlg::ExitMonitor()
 
 void CStatusMonitorDlg::CloseStatusDialogWindows()
 {
-    // A status dialog window that does not go must not keep the monitor from ending.
+    // A program still starting has no window to find yet; it sees the raised signal and ends
+    // without one, but may get its window only after this look, however late its start runs.
+    // Its window must not come after the monitor has ended: the exit waits for every program
+    // it started. A status dialog window or program that does not go must not keep the
+    // monitor from ending: a program of this monitor still running then is ended.
     const ULONGLONG deadline = GetTickCount64() + EXIT_WAIT_MS;
-    for (HWND window; (window = FindWindowW(STATUS_DIALOG_CLASS, nullptr)) != nullptr;) {
+    for (;;) {
+        HWND window = FindWindowW(STATUS_DIALOG_CLASS, nullptr);
+        if (window == nullptr && m_statusDialogProcesses.AllEnded()) {
+            return;
+        }
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) {
             break;
         }
-        ::PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        if (window != nullptr) {
+            ::PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        }
         HandleSentMessages(static_cast<DWORD>(std::min<ULONGLONG>(CLOSE_POLL_MS, deadline - now)));
     }
+    m_statusDialogProcesses.EndRemaining();
 }
 
 bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)

@@ -12,6 +12,7 @@
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
+#include "monitor/StatusDialogProcesses.h"
 #include "product/MonitorExitSignal.h"
 #include "query/CThreadQueryStatus.h"
 #include "query/PrinterStatusRecord.h"
@@ -139,6 +140,8 @@ private:
     bool StartWorker();
     void StopWorker();
     void ShowMonitor();
+    // Closes the status dialog windows and sees every status dialog program this monitor
+    // started end, within a bound.
     void CloseStatusDialogWindows();
     // Ends the About and device-information dialogs that are open; true while a run of
     // either has still to return.
@@ -204,6 +207,7 @@ private:
     // Modal runs of the menu's dialogs on the stack, ended or not.
     int m_nMenuDialogRuns = 0;
     const MonitorExitSignal m_exitSignal = MonitorExitSignal::ForMonitor();
+    StatusDialogProcesses m_statusDialogProcesses;
     // The window's icons at the system's sizes for its DPI.
     IconHandle m_bigIcon;
     IconHandle m_smallIcon;

@@ -21,9 +21,16 @@ void StatusDialogProgramPath(wchar_t (&path)[MAX_PATH])
     BoundedAppend(path, STATUS_DIALOG_PROGRAM);
 }
 
-void StartStatusDialogProgram(const wchar_t* printerName)
+HANDLE StartStatusDialogProgram(const wchar_t* printerName)
 {
     wchar_t program[MAX_PATH];
     StatusDialogProgramPath(program);
-    ShellExecuteW(nullptr, nullptr, program, printerName, nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOW start = {};
+    start.cbSize = sizeof(start);
+    // No message box for a failed start, as the plain shell call: the next result tries again.
+    start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    start.lpFile = program;
+    start.lpParameters = printerName;
+    start.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&start) ? start.hProcess : nullptr;
 }

@@ -12,4 +12,5 @@ void StatusDialogProgramPath(wchar_t (&path)[MAX_PATH]);
 
 // Runs the program with the printer name as its whole, unquoted parameter text. Nothing waits
 // for it and a failed start is not noticed: the next result that calls for it tries again.
-void StartStatusDialogProgram(const wchar_t* printerName);
+// Returns the started process for the caller to close (none when the shell gave none).
+HANDLE StartStatusDialogProgram(const wchar_t* printerName);

@@ -148,7 +148,7 @@ bool CStatusMonitorDlg::HandleStatusResult(const PendingStatusResult& latest)
     }
     if (decision.startProgram) {
         WriteStatusValue(printer, L"RunMode", L"0");
-        StartStatusDialogProgram(printer);
+        m_statusDialogProcesses.Keep(StartStatusDialogProgram(printer));
     }
     if (decision.setErrorIcon) {
         m_tray.SetTrayIconImage(IDI_TRAY_ERROR);
@@ -182,6 +182,6 @@ void CStatusMonitorDlg::OpenStatusDialog(int row)
     if (dialogWindow != nullptr) {
         BringStatusDialogForward(dialogWindow);
     } else {
-        StartStatusDialogProgram(printer);
+        m_statusDialogProcesses.Keep(StartStatusDialogProgram(printer));
     }
 }

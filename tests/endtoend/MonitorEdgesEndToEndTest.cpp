@@ -14,6 +14,7 @@
 #include "fixtures/MonitorFolder.h"
 #include "fixtures/MonitorProcess.h"
 #include "fixtures/PollUntil.h"
+#include "fixtures/ProcessCount.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/SessionEnd.h"
 #include "fixtures/SpoolerQueue.h"
@@ -150,6 +151,10 @@ TEST_F(MonitorEdgesTest, EndWhileAStatusWindowProgramStartsLeavesNoWindowAndNoFi
             monitor->EndNow();  // as the system does once WM_ENDSESSION has returned
         }
         ASSERT_TRUE(monitor->Ended(END_WAIT_MS));
+        // However late a start runs on a loaded machine, a program still running now could
+        // open its window at any later moment, beyond any watch.
+        EXPECT_EQ(ProcessCount(L"vq7100sd.exe"), 0)
+            << "a status window program outlived the monitor";
 
         const bool somethingCame = PollUntil(
             [] { return FindWindowW(L"ShowDlg", nullptr) != nullptr || StatusFileExists(); },

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "app/CStatusMonitorApp.h"
 #include "fixtures/FileVersion.h"
 #include "fixtures/PollUntil.h"
+#include "fixtures/ProcessCount.h"
 #include "fixtures/RegistryValue.h"
 #include "fixtures/TopLevelWindows.h"
 #include "installer/InstalledProduct.h"
@@ -42,19 +42,6 @@ constexpr DWORD kWindowTimeoutMs = 30000;
 std::vector<HWND> MonitorWindows()
 {
     return TopLevelWindows(0, CStatusMonitorApp::kWindowClass);
-}
-
-int MonitorProcessCount()
-{
-    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-         more = Process32NextW(snapshot.Get(), &entry)) {
-        count += _wcsicmp(entry.szExeFile, L"vq7100sm.exe") == 0 ? 1 : 0;
-    }
-    return count;
 }
 
 // The first monitor window that shows up within the time limit, or null.
@@ -229,7 +216,7 @@ TEST_F(InstallerTest, SecondSilentInstallEndsTheRunningMonitorAndLeavesExactlyOn
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(MonitorWindows().size(), 1u);
-    EXPECT_EQ(MonitorProcessCount(), 1);
+    EXPECT_EQ(ProcessCount(L"vq7100sm.exe"), 1);
 }
 
 TEST_F(InstallerTest, SecondSilentInstallEndsStatusDialogProgramsLeftWithoutTheirMonitor)
@@ -276,7 +263,7 @@ TEST_F(InstallerTest, SilentUninstallLeavesNoFileValueRunEntryOrMonitor)
     EXPECT_FALSE(KeyExists(kEventSourceKey));
     EXPECT_TRUE(MonitorWindows().empty());
     EXPECT_EQ(WaitForSingleObject(monitorProcess.Get(), 0), WAIT_OBJECT_0);
-    EXPECT_EQ(MonitorProcessCount(), 0);
+    EXPECT_EQ(ProcessCount(L"vq7100sm.exe"), 0);
 }
 
 // A monitor started just before the removal (at logon, or by the installer a moment ago) runs

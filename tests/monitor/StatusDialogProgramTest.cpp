@@ -53,7 +53,9 @@ TEST_F(StatusDialogProgramTest, StartPassesThePrinterNameAsTheWholeParameter)
     ASSERT_STREQ(suffix, L" - Printer Status");
     StandInLog log(suffix);
     const std::wstring printer = L"Office Q7100  2nd floor";
-    StartStatusDialogProgram(printer.c_str());
+    // The monitor's exit waits for the programs it started by this process.
+    const KernelHandle started(StartStatusDialogProgram(printer.c_str()));
+    EXPECT_TRUE(started);
     ASSERT_TRUE(log.WaitForLine(L"start ", 30000));
     std::wstring program;
     std::wstring parameter;
