@@ -738,13 +738,21 @@ TEST_F(MonitorEndToEndTest, TonerForecastFollowsThePrinterAcrossWrapRestartAndNe
     const auto forecastKnown = [&] {
         return StatusText(name, L"TonerPagesLeft") != L"" && StatusText(name, L"TonerPagesLeft") != L"-1";
     };
-    // The served block reached the status file, with the forecast that came with it.
+    // The served block reached the status file, with the forecast that came with it. The
+    // worker writes the status file key by key and keeps the reading in the history file
+    // before it writes the forecast, so a status file that already shows the new block may
+    // still hold the last cycle's forecast. The metrics file is written when the cycle has
+    // ended, from the status file: once it shows the block too, the forecast is this block's.
     const auto seen = [&] {
         return PollUntil(
             [&] {
+                const std::string text = ReadFileBytes(metricsPath);
                 return ReadStatusInt(name.c_str(), L"PaperNum") == counter &&
                        ReadStatusInt(name.c_str(), L"TonerRemain") == full - printed / 100 &&
-                       HasSection(name) && StatusText(name, L"TonerPagesLeft") != L"";
+                       HasSection(name) && StatusText(name, L"TonerPagesLeft") != L"" &&
+                       MetricValue(text, "vq7100_printer_pages_total" + labels) == counter &&
+                       MetricValue(text, "vq7100_printer_toner_remaining_percent" + labels) ==
+                           full - printed / 100;
             },
             RESULTS_WAIT_MS);
     };
