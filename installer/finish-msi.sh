@@ -11,6 +11,8 @@
 #   installation script may carry (wixl sets it on all of them);
 # - the taking over of an installation that the setup program made: its uninstaller and its
 #   entry in the list of installed programs go when the package is installed.
+# - the condition of the "Language" setting's component: written only when there is a
+#   language (LANGUAGE, or the installed one), never as an empty value.
 set -euo pipefail
 package=$1
 version=$2
@@ -30,3 +32,4 @@ msibuild "$package" -q "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Type\`
 msibuild "$package" -q "CREATE TABLE \`RemoveRegistry\` (\`RemoveRegistry\` CHAR(72) NOT NULL, \`Root\` INT NOT NULL, \`Key\` CHAR(255) NOT NULL LOCALIZABLE, \`Name\` CHAR(255) LOCALIZABLE, \`Component_\` CHAR(72) NOT NULL PRIMARY KEY \`RemoveRegistry\`)"
 msibuild "$package" -q "INSERT INTO \`RemoveRegistry\` (\`RemoveRegistry\`, \`Root\`, \`Key\`, \`Name\`, \`Component_\`) VALUES ('RemoveSetupProgramEntry', 2, '$setup_key', '-', 'RunAtLogon')"
 msibuild "$package" -q "INSERT INTO \`RemoveFile\` (\`FileKey\`, \`Component_\`, \`FileName\`, \`DirProperty\`, \`InstallMode\`) VALUES ('RemoveSetupProgramUninstaller', 'vq7100sm_exe', 'uninstall.exe', 'INSTALLDIR', 1)"
+msibuild "$package" -q "UPDATE \`Component\` SET \`Condition\` = 'LANGUAGE' WHERE \`Component\` = 'LanguageSetting'"

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "framework/Pause.h"
+#include "network/AddressLiteral.h"
 #include "network/SnmpStatusReply.h"
 
 namespace {
@@ -31,28 +32,29 @@ bool ToAnsiAddress(const wchar_t* address, char (&ansi)[ADDRESS_BYTES])
     return ansi[0] != '\0';
 }
 
-bool StartsWithAsciiLetter(const char* text)
-{
-    return (text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z');
-}
-
-// The first IPv4 address of a host name, or of a dotted address text.
+// The IPv4 destination: an IPv4 address as written, or the first IPv4 address of a host
+// name. An IPv6 address has none and is left to the IPv6 attempt without a lookup.
 bool ResolveV4(ResolveAddressFn resolve, const char* address, in_addr& result)
 {
-    if (StartsWithAsciiLetter(address)) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_DGRAM;
-        AddrInfo found;
-        if (resolve(address, nullptr, &hints, found.Receive()) != 0 || !found) {
-            return false;
-        }
-        result = reinterpret_cast<const sockaddr_in*>(found.Get()->ai_addr)->sin_addr;
-        return true;
+    switch (AddressLiteralFamily(address)) {
+    case AF_INET:
+        // 255.255.255.255 reads as INADDR_NONE as well; no printer answers from there.
+        result.s_addr = inet_addr(address);
+        return result.s_addr != INADDR_NONE;
+    case AF_INET6:
+        return false;
+    default:
+        break;
     }
-    // 255.255.255.255 reads as INADDR_NONE as well; no printer answers from there.
-    result.s_addr = inet_addr(address);
-    return result.s_addr != INADDR_NONE;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    AddrInfo found;
+    if (resolve(address, nullptr, &hints, found.Receive()) != 0 || !found) {
+        return false;
+    }
+    result = reinterpret_cast<const sockaddr_in*>(found.Get()->ai_addr)->sin_addr;
+    return true;
 }
 
 // A reply counts only from the address and port the request went to: anything else on the

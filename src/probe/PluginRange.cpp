@@ -1,23 +1,43 @@
 #include "probe/PluginRange.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// A whole number text, nothing before or after it.
+// A plain decimal number and nothing else: an optional minus, digits, an optional fraction
+// ("-5", "20", "0.5"); the performance data's numbers have no other characters. The range text goes into the performance data as given, so what a
+// graphing tool could not read (spaces, "0x5A", "1e2", "inf") is refused here.
 bool ParseNumber(const char* text, size_t length, double& value)
 {
     if (length == 0 || length >= PLUGIN_RANGE_TEXT_CAPACITY) {
         return false;
     }
+    size_t at = text[0] == '-' ? 1 : 0;
+    const size_t wholeStart = at;
+    while (at < length && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    if (at == wholeStart) {
+        return false;
+    }
+    if (at < length && text[at] == '.') {
+        const size_t fractionStart = ++at;
+        while (at < length && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        if (at == fractionStart) {
+            return false;
+        }
+    }
+    if (at != length) {
+        return false;
+    }
     char number[PLUGIN_RANGE_TEXT_CAPACITY];
     memcpy(number, text, length);
     number[length] = '\0';
-    char* end = nullptr;
-    value = strtod(number, &end);
-    return end == number + length && std::isfinite(value);
+    value = strtod(number, nullptr);
+    return true;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ const wchar_t PROBE_USAGE[] =
     L"                    for agents behind a port forward or a test agent\r\n"
     L"  -t, --timeout S   give up after S seconds, 1 to 3600 (default 10)\r\n"
     L"  -h, --help        this text;  -V, --version  the program's version\r\n"
+    L"A value may also follow its option with \"=\" (--hostname=ADDRESS, --warning=20:) or,\r\n"
+    L"after -H, -w, -c and -t, straight away (-H127.0.0.1, -w20:).\r\n"
     L"FORMAT:\r\n"
     L"  (none)               Key=value lines\r\n"
     L"  --format=prometheus  the printer metrics in the Prometheus text format\r\n"
@@ -86,6 +88,26 @@ bool Is(const wchar_t* argument, const wchar_t* shortName, const wchar_t* longNa
     return wcscmp(argument, shortName) == 0 || wcscmp(argument, longName) == 0;
 }
 
+// The value of an option in any of the ways getopt-style plugins take it: "-w 20:", "-w20:",
+// "--warning 20:" and "--warning=20:" (shortName may be null: a long option only). Null when
+// argv[i] is another option or the value is missing; a value in the next argument moves i
+// past it.
+const wchar_t* OptionValue(int argc, wchar_t** argv, int& i, const wchar_t* shortName,
+                           const wchar_t* longName)
+{
+    const wchar_t* argument = argv[i];
+    const size_t longLength = wcslen(longName);
+    if (wcsncmp(argument, longName, longLength) == 0 && argument[longLength] == L'=') {
+        return argument + longLength + 1;
+    }
+    if (shortName != nullptr && wcsncmp(argument, shortName, 2) == 0 && argument[2] != L'\0') {
+        return argument + 2;
+    }
+    const bool named = wcscmp(argument, longName) == 0 ||
+                       (shortName != nullptr && wcscmp(argument, shortName) == 0);
+    return named && i + 1 < argc ? argv[++i] : nullptr;
+}
+
 }  // namespace
 
 bool AsksForNagios(int argc, wchar_t** argv)
@@ -117,47 +139,55 @@ bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments)
     arguments.network.port = SNMP_AGENT_PORT;
     for (int i = 1; i < argc; ++i) {
         const wchar_t* argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const bool isFormat =
-            wcscmp(argument, L"--format=prometheus") == 0 || wcscmp(argument, L"--nagios") == 0;
+        const wchar_t* value = nullptr;
         unsigned long number = 0;
-        if (isFormat && !formatGiven) {
+        if (wcscmp(argument, L"--format=prometheus") == 0 || wcscmp(argument, L"--nagios") == 0) {
+            if (formatGiven) {
+                return false;
+            }
             arguments.format = argument[2] == L'n' ? ProbeFormat::Nagios : ProbeFormat::Prometheus;
             formatGiven = true;
-        } else if (wcscmp(argument, L"--usb") == 0 && hasValue && arguments.usbPort == nullptr) {
-            arguments.usbPort = argv[++i];
-        } else if (wcscmp(argument, L"--community") == 0 && hasValue && !communityGiven) {
-            const wchar_t* text = argv[++i];
-            if (!CopyCommunityText(text, wcslen(text), arguments.network.community)) {
+        } else if ((value = OptionValue(argc, argv, i, nullptr, L"--usb")) != nullptr) {
+            if (arguments.usbPort != nullptr) {
+                return false;
+            }
+            arguments.usbPort = value;
+        } else if ((value = OptionValue(argc, argv, i, nullptr, L"--community")) != nullptr) {
+            if (communityGiven || !CopyCommunityText(value, wcslen(value),
+                                                     arguments.network.community)) {
                 return false;
             }
             communityGiven = true;
-        } else if (wcscmp(argument, L"--port") == 0 && hasValue && !portGiven) {
-            if (!ParseNumber(argv[++i], 1, 65535, number)) {
+        } else if ((value = OptionValue(argc, argv, i, nullptr, L"--port")) != nullptr) {
+            if (portGiven || !ParseNumber(value, 1, 65535, number)) {
                 return false;
             }
             arguments.network.port = static_cast<USHORT>(number);
             portGiven = true;
-        } else if (Is(argument, L"-t", L"--timeout") && hasValue && !timeoutGiven) {
-            if (!ParseNumber(argv[++i], 1, MAX_TIMEOUT_S, number)) {
+        } else if ((value = OptionValue(argc, argv, i, L"-t", L"--timeout")) != nullptr) {
+            if (timeoutGiven || !ParseNumber(value, 1, MAX_TIMEOUT_S, number)) {
                 return false;
             }
             arguments.timeoutSeconds = number;
             timeoutGiven = true;
-        } else if (Is(argument, L"-w", L"--warning") && hasValue) {
-            if (!ParseThreshold(argv[++i], arguments.thresholds, &PluginThresholds::warning)) {
+        } else if ((value = OptionValue(argc, argv, i, L"-w", L"--warning")) != nullptr) {
+            if (!ParseThreshold(value, arguments.thresholds, &PluginThresholds::warning)) {
                 return false;
             }
-        } else if (Is(argument, L"-c", L"--critical") && hasValue) {
-            if (!ParseThreshold(argv[++i], arguments.thresholds, &PluginThresholds::critical)) {
+        } else if ((value = OptionValue(argc, argv, i, L"-c", L"--critical")) != nullptr) {
+            if (!ParseThreshold(value, arguments.thresholds, &PluginThresholds::critical)) {
                 return false;
             }
-        } else if (wcscmp(argument, L"--queue") == 0 && hasValue && arguments.queue == nullptr &&
-                   argv[i + 1][0] != L'\0') {
-            arguments.queue = argv[++i];
-        } else if (Is(argument, L"-H", L"--hostname") && hasValue &&
-                   arguments.address == nullptr && argv[i + 1][0] != L'\0') {
-            arguments.address = argv[++i];
+        } else if ((value = OptionValue(argc, argv, i, nullptr, L"--queue")) != nullptr) {
+            if (arguments.queue != nullptr || value[0] == L'\0') {
+                return false;
+            }
+            arguments.queue = value;
+        } else if ((value = OptionValue(argc, argv, i, L"-H", L"--hostname")) != nullptr) {
+            if (arguments.address != nullptr || value[0] == L'\0') {
+                return false;
+            }
+            arguments.address = value;
         } else if (argument[0] != L'-' && argument[0] != L'\0' && arguments.address == nullptr) {
             arguments.address = argument;
         } else {

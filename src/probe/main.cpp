@@ -8,6 +8,7 @@
 
 #include "framework/Handles.h"
 #include "metrics/Utf8Text.h"
+#include "network/AddressLiteral.h"
 #include "network/NetworkHandles.h"
 #include "network/NetworkStatusExchange.h"
 #include "probe/ConsoleOutput.h"
@@ -32,16 +33,15 @@ struct Asking {
     Outcome outcome;
 };
 
-// A host name (the exchange reads a text that begins with a letter as one) that the system's
-// resolver does not know; an address is never looked up.
+// A host name (any text that is no IPv4 or IPv6 address, as the exchange reads it) that the
+// system's resolver does not know; an address is never looked up.
 bool IsUnresolvableName(const ProbeArguments& arguments)
 {
-    const wchar_t first = arguments.address[0];
-    if (!((first >= L'A' && first <= L'Z') || (first >= L'a' && first <= L'z'))) {
-        return false;
-    }
     char name[ADDRESS_TEXT_CAPACITY];
     ToUtf8(arguments.address, name, sizeof name);
+    if (AddressLiteralFamily(name) != AF_UNSPEC) {
+        return false;
+    }
     const WinsockSession session = StartWinsock();
     addrinfo* found = nullptr;
     if (!session || arguments.network.resolve(name, nullptr, nullptr, &found) != 0) {

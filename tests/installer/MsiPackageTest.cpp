@@ -119,6 +119,23 @@ TEST_F(MsiPackageTest, NewerBuildReplacesTheOlderInPlaceAndTheOlderIsRefusedOver
     ExpectNothingInstalled();
 }
 
+// Without LANGUAGE on a machine without a language setting the package writes none (not an
+// empty one), also in an upgrade; a setting that is there stays as it is.
+TEST_F(MsiPackageTest, WithoutLanguageNoSettingIsWrittenAndAnInstalledOneStays)
+{
+    RegistryValue language(L"Language");
+    ASSERT_EQ(Msiexec(L"/i \"" + kPackage + L"\" /qn"), 0);
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), L"none");
+    ASSERT_EQ(Msiexec(L"/i \"" + kNewerPackage + L"\" /qn"), 0);
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), L"none");
+    ASSERT_EQ(Msiexec(L"/x \"" + kNewerPackage + L"\" /qn"), 0);
+    ExpectNothingInstalled();
+
+    ASSERT_TRUE(language.SetText(L"Polish"));
+    ASSERT_EQ(Msiexec(L"/i \"" + kPackage + L"\" /qn"), 0);
+    EXPECT_EQ(TextOr(SETTINGS_KEY_PATH, L"Language", L"none"), L"Polish");
+}
+
 TEST_F(MsiPackageTest, UnknownLanguageEndsTheInstallationWithAnErrorAndChangesNothing)
 {
     RegistryValue language(L"Language");

@@ -3,7 +3,8 @@
 (Debian's msitools) and checks what Windows Installer does with it beyond what Wine's msiexec
 shows: every file's version as the file itself carries it, property-setting actions without the
 no-impersonation bit, the order of the actions that set LANGUAGE and the program list's
-folder, the icon of the program list's entry, the upgrade of the same version."""
+folder, the icon of the program list's entry, the upgrade of the same version, the condition
+of the language setting."""
 import os
 import subprocess
 import sys
@@ -64,6 +65,12 @@ if not any(row[2] == 'uninstall.exe' for row in table('RemoveFile')):
 if not any(row[3] == '-' and row[2].endswith('Uninstall\\Velmar Q7100 Status Monitor')
            for row in table('RemoveRegistry')):
     problems.append('the setup program\'s program list entry is not removed')
+
+# The "Language" setting's component goes in only with a language, never as an empty value.
+conditions = {row[0]: row[4] for row in table('Component')}
+if conditions.get('LanguageSetting') != 'LANGUAGE':
+    problems.append('the Language setting is written without a language (condition %r)'
+                    % conditions.get('LanguageSetting'))
 
 for problem in problems:
     print(problem)

@@ -263,6 +263,52 @@ TEST_F(NetworkExchangeTest, Ipv6AttemptFollowsWhenIpv4BringsNoAnswer)
     }
 }
 
+// Records every lookup and resolves "2ndfloor-printer.test", a host name that begins with a
+// digit, to 127.0.0.1 for IPv4 only. Other texts resolve as ever.
+std::vector<std::pair<std::string, int>> g_names;
+int WSAAPI RecordLookup(const char* node, const char* service, const addrinfo* hints,
+                        addrinfo** result)
+{
+    g_names.emplace_back(node != nullptr ? node : "", hints->ai_family);
+    if (node == nullptr || std::strcmp(node, "2ndfloor-printer.test") != 0) {
+        return getaddrinfo(node, service, hints, result);
+    }
+    if (hints->ai_family != AF_INET) {
+        return EAI_NONAME;
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo("127.0.0.1", service, &numeric, result);
+}
+
+// Whatever is no IPv4 or IPv6 address is a host name, whatever its first character; an
+// address is never looked up for IPv4.
+TEST_F(NetworkExchangeTest, HostNamesAreLookedUpAndAddressesAreNot)
+{
+    using Lookups = std::vector<std::pair<std::string, int>>;
+    const struct {
+        const wchar_t* address;
+        int family;
+        Lookups lookups;
+    } cases[] = {
+        {L"2ndfloor-printer.test", AF_INET, {{"2ndfloor-printer.test", AF_INET}}},
+        {L"127.0.0.1", AF_INET, {}},
+        {L"::1", AF_INET6, {{"::1", AF_INET6}}},  // the IPv6 attempt's resolution only
+    };
+    options.resolve = &RecordLookup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address);
+        g_names.clear();
+        record.byStatus = record.byValueCode = 0;
+        PrinterSimulator printer(c.family, ConditionBlock().bytes, {});
+        ASSERT_TRUE(printer.Running());
+        EXPECT_EQ(1, Query(c.address, printer.Port()));
+        printer.Stop();
+        EXPECT_EQ(STATUS_CONDITION_1, record.byStatus);
+        EXPECT_EQ(c.lookups, g_names);
+    }
+}
+
 TEST_F(NetworkExchangeTest, Ipv6AttemptResolvesOnlyForIpv6)
 {
     PrinterSimulator v6Printer(AF_INET6, ConditionBlock().bytes, {});

@@ -23,6 +23,7 @@ TEST(PluginRange, AlertsWhereTheGuidelinesSay)
         {"@10:20", {10, 15, 20}, {9, 21}},
         {"0.5:1.5", {0.4, 1.6}, {0.5, 1.5}},
         {"@~:0", {-3, 0}, {0.1}},
+        {"-10:-2.5", {-11, -2}, {-10, -2.5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.range);
@@ -41,9 +42,11 @@ TEST(PluginRange, AlertsWhereTheGuidelinesSay)
 
 TEST(PluginRange, TextThatIsNoRangeIsRefusedAndLeavesTheRangeAsItWas)
 {
-    // The last one is longer than a range text may be.
+    // Only plain decimal numbers: they go into the performance data as given. The last one is
+    // longer than a range text may be.
     for (const char* text : {"", "20:10", "abc", "1:2:3", "@", "~", "10x", "x:10", "@@1:2",
-                             "1e999", "nan",
+                             "1e999", "nan", " 90:", "90 :", "90: ", "0x5A:", "1e2:", "~:1e2",
+                             "+5", "5.", ".5", "-", "-:5", "1.2.3", "inf:", "10:\t20",
                              "12345678901234567890123456789012345678901234567890123456789012345:"}) {
         SCOPED_TRACE(text);
         PluginRange range;

@@ -345,12 +345,52 @@ TEST(Probe, NagiosThresholdsOnTheTonerLevelRaiseTheState)
              {L"--nagios", L"-w", L"10", L"-w", L"20", L"-H", L"127.0.0.1"},
              {L"--nagios", L"-t", L"0", L"-H", L"127.0.0.1"},
              {L"--nagios", L"-H", L"127.0.0.1", L"127.0.0.2"},
+             {L"--nagios", L"-w", L" 90:", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-w", L"0x5A:", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-c", L"1e2:", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"--warning=", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"-t30", L"--timeout=30", L"-H", L"127.0.0.1"},
+             {L"--nagios", L"--hostname=", L"127.0.0.1"},
          }) {
         const ProbeRun run = RunProbe(bad);
         EXPECT_EQ(3u, run.exitCode) << testing::PrintToString(bad.size());
         EXPECT_NE(run.output.find("VQ7100 UNKNOWN - bad arguments\n"), std::string::npos);
     }
     EXPECT_EQ(2u, RunProbe({L"-w", L"20:", L"127.0.0.1"}).exitCode);
+}
+
+// Option values as getopt-style plugins take them: in the next argument, after "=" for a
+// long option, attached to a short one. A ready printer at 4 % toner.
+TEST(Probe, NagiosOptionValuesInEveryGetoptSpelling)
+{
+    PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).Toner(4, 0).bytes, {});
+    ASSERT_TRUE(printer.Running());
+    const std::wstring port = std::to_wstring(printer.Port());
+    const std::string warning =
+        "VQ7100 WARNING - 127.0.0.1: Ready (status 128, code 128), toner level 4% (warning 90:) "
+        "| toner=4%;90:;;0;100 toner_low=0;;;0;15 pages=0c";
+    const std::string critical =
+        "VQ7100 CRITICAL - 127.0.0.1: Ready (status 128, code 128), toner level 4% (critical 5:) "
+        "| toner=4%;90:;5:;0;100 toner_low=0;;;0;15 pages=0c";
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::string line;
+    } cases[] = {
+        {{L"--port", port, L"--hostname=127.0.0.1", L"--warning=90:"}, warning},
+        {{L"--port=" + port, L"-H127.0.0.1", L"-w90:", L"--timeout=30"}, warning},
+        {{L"--port", port, L"-H", L"127.0.0.1", L"-w", L"90:", L"--critical=5:", L"-t30"},
+         critical},
+        {{L"--port", port, L"--hostname", L"127.0.0.1", L"-w90:", L"-c5:", L"--timeout", L"30"},
+         critical},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> arguments = {L"--nagios"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ProbeRun run = RunProbe(arguments);
+        EXPECT_EQ(c.line == warning ? 1u : 2u, run.exitCode);
+        EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
+    }
 }
 
 // The toner history the monitor would have kept of a queue: 20 days of 100 pages a day, one
@@ -436,8 +476,7 @@ TEST(Probe, NagiosDaysThresholdsJudgeTheQueuesTonerForecast)
 }
 
 // Help and version go to standard output and end with 0, also in the plugin's format; a host
-// name that does not resolve is UNKNOWN, not a printer that is down. The name has an empty
-// label, which the resolver refuses without asking a name server.
+// name that does not resolve is UNKNOWN, not a printer that is down.
 TEST(Probe, NagiosHelpVersionAndAnUnresolvableHost)
 {
     for (const wchar_t* option : {L"-h", L"--help"}) {
@@ -454,12 +493,14 @@ TEST(Probe, NagiosHelpVersionAndAnUnresolvableHost)
                   version.lines);
     }
 
-    const ProbeRun unresolvable =
-        RunProbe({L"--nagios", L"-t", L"30", L"-H", L"no-such-printer..invalid"});
-    EXPECT_EQ(3u, unresolvable.exitCode);
-    EXPECT_EQ(std::vector<std::string>{
-                  "VQ7100 UNKNOWN - cannot resolve the host name no-such-printer..invalid"},
-              unresolvable.lines);
+    // A host name may begin with a digit; names under the reserved ".invalid" resolve nowhere.
+    for (const wchar_t* name : {L"no-such-printer..invalid", L"1nosuchhost.invalid"}) {
+        const ProbeRun unresolvable = RunProbe({L"--nagios", L"-t", L"15", L"-H", name});
+        EXPECT_EQ(3u, unresolvable.exitCode);
+        EXPECT_EQ(std::vector<std::string>{"VQ7100 UNKNOWN - cannot resolve the host name " +
+                                           std::string(name, name + wcslen(name))},
+                  unresolvable.lines);
+    }
 }
 
 // The real peer: snmpd started by the CTest fixture (see fixtures/snmpd).
