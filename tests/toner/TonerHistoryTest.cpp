@@ -52,7 +52,7 @@ TEST_F(TonerHistoryTest, TextReadsBackAsWritten)
 {
     history.Record({START, 100, 65535});
     history.Record({START + 60, 99, 0});
-    history.Record({99999999999, 255, 7});
+    history.Record({99999999999, 0, 7});
     const std::string text = Composed();
 
     TonerHistory read;
