@@ -68,6 +68,12 @@ bool TonerHistory::Record(const TonerSample& reading)
         return false;
     }
     bool changed = false;
+    // A reading older than the last kept one: the clock was put right, and the readings kept
+    // later than it came from a wrong clock. The history stays in time order.
+    while (m_count != 0 && m_samples[m_count - 1].time > reading.time) {
+        --m_count;
+        changed = true;
+    }
     if (m_count != 0) {
         const size_t dip = DipStart(reading.toner);
         if (dip != 0) {
@@ -173,9 +179,15 @@ size_t TonerHistory::Compose(char* out, size_t capacity) const
 bool TonerHistory::Parse(const char* text, size_t size)
 {
     m_count = 0;
-    if (!m_samples) {
+    if (!m_samples || !ParseReadings(text, size)) {
+        m_count = 0;
         return false;
     }
+    return true;
+}
+
+bool TonerHistory::ParseReadings(const char* text, size_t size)
+{
     const char* at = text;
     const char* end = text + size;
     const size_t first = sizeof FIRST_LINE - 1;
@@ -194,7 +206,12 @@ bool TonerHistory::Parse(const char* text, size_t size)
             !ReadNumber(at, end, 5, pages) || pages > 65535 || !Expect(at, end, '\n')) {
             return false;
         }
-        m_samples[count++] = {time, static_cast<int>(toner), static_cast<int>(pages)};
+        // Out of time order (a file of an earlier version): read as Record keeps readings.
+        while (m_count != 0 && m_samples[m_count - 1].time > time) {
+            --m_count;
+        }
+        m_samples[m_count++] = {time, static_cast<int>(toner), static_cast<int>(pages)};
+        ++count;
     }
     const size_t body = static_cast<size_t>(at - text);
     long long stated = 0;
@@ -217,6 +234,5 @@ bool TonerHistory::Parse(const char* text, size_t size)
         static_cast<uint32_t>(checksum) != Checksum(text, body)) {
         return false;
     }
-    m_count = count;
     return true;
 }
