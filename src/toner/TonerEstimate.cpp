@@ -51,6 +51,10 @@ public:
     void Add(int level, long long pages)
     {
         m_pages += pages;
+        // A rise smaller than a cartridge change: the printer is between two levels.
+        if (level > m_level) {
+            return;
+        }
         // A fall of many points with no page printed is no use of toner: a printer that
         // reports 0 while its cartridge is out, or a reading gone wrong for a moment.
         const bool dip = m_level - level >= CARTRIDGE_CHANGE_RISE && pages == 0;
@@ -123,10 +127,23 @@ long long PagesLeft(const TonerSample* samples, size_t count)
         }
     };
     const TonerSample* previous = &samples[first];
+    // The stretch as it was before its last fall of many points at once, and the reading then.
+    Stretch beforeFall = stretch;
+    const TonerSample* fallFrom = nullptr;
     for (size_t i = first + 1; i < count; ++i) {
         const TonerSample& sample = samples[i];
         if (!IsLevel(sample.toner)) {
             continue;
+        }
+        if (fallFrom != nullptr &&
+            ReturnsFromDip(beforeFall.Level(), stretch.Level(), sample.toner)) {
+            stretch = beforeFall;
+            previous = fallFrom;
+            fallFrom = nullptr;
+        }
+        if (sample.toner + CARTRIDGE_CHANGE_RISE <= stretch.Level()) {
+            beforeFall = stretch;
+            fallFrom = previous;
         }
         long long pages = 0;
         const bool counted = PagesBetween(*previous, sample, pages);
@@ -134,6 +151,7 @@ long long PagesLeft(const TonerSample* samples, size_t count)
         if (!counted || sample.toner >= stretch.Level() + CARTRIDGE_CHANGE_RISE) {
             close();
             stretch = Stretch(sample.toner);
+            fallFrom = nullptr;
             continue;
         }
         stretch.Add(sample.toner, pages);
@@ -188,6 +206,14 @@ bool PageRate(const TonerSample* samples, size_t count, long long now, long long
 }
 
 }  // namespace
+
+bool ReturnsFromDip(int levelBeforeFall, int dipLevel, int level)
+{
+    return levelBeforeFall >= dipLevel + CARTRIDGE_CHANGE_RISE &&
+           level >= dipLevel + CARTRIDGE_CHANGE_RISE &&
+           level > levelBeforeFall - CARTRIDGE_CHANGE_RISE &&
+           level < levelBeforeFall + CARTRIDGE_CHANGE_RISE;
+}
 
 bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long long& pages)
 {

@@ -25,6 +25,12 @@ struct TonerForecast {
 // A rise of the level by this many points or more is a new cartridge.
 constexpr int CARTRIDGE_CHANGE_RISE = 10;
 
+// A fall of CARTRIDGE_CHANGE_RISE points or more at once (from levelBeforeFall to dipLevel)
+// followed by a rise to level, back to closer to the level before the fall than a cartridge
+// change would be: the cartridge was out for a moment (read as 0) or a reading went wrong.
+// The readings of the dip tell nothing: no toner was used and no cartridge was changed.
+bool ReturnsFromDip(int levelBeforeFall, int dipLevel, int level);
+
 // Pages printed between two readings of the counter, across its wrap. False when the
 // counter went back or jumped further than the printer could have printed in the time
 // between or with the toner it used (a reset of the printer): the pages between are then
@@ -39,6 +45,7 @@ bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long lon
 // part of a point was left at the first reading. A cartridge's first reading is used only
 // when too few drops span enough points. A cartridge change or a reset counter closes the
 // measure; what the closed ones measured serves a cartridge that has not measured its own
-// yet. Days come from the page rate of the last weeks that had any printing, in whole
+// yet. The readings of a dip (ReturnsFromDip) are left out, and a rise smaller than a
+// cartridge change leaves the level where it was (a reading between two levels). Days come from the page rate of the last weeks that had any printing, in whole
 // weeks, so that idle weekends and holidays change nothing.
 TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long now);

@@ -62,17 +62,33 @@ bool TonerHistory::Allocate()
 
 bool TonerHistory::Record(const TonerSample& reading)
 {
-    if (!m_samples || reading.time < 0 || reading.toner < 0 || reading.toner > 255 ||
+    // A level above 100 is no percentage: the estimate has no use for it.
+    if (!m_samples || reading.time < 0 || reading.toner < 0 || reading.toner > 100 ||
         reading.pages < 0 || reading.pages > 65535) {
         return false;
     }
+    bool changed = false;
+    // A reading older than the last kept one: the clock was put right, and the readings kept
+    // later than it came from a wrong clock. The history stays in time order.
+    while (m_count != 0 && m_samples[m_count - 1].time > reading.time) {
+        --m_count;
+        changed = true;
+    }
     if (m_count != 0) {
+        const size_t dip = DipStart(reading.toner);
+        if (dip != 0) {
+            m_count = dip;
+            changed = true;
+        }
         const TonerSample& last = m_samples[m_count - 1];
         long long pages = 0;
         const bool counted = PagesBetween(last, reading, pages);
         const bool due = pages != 0 && reading.time - last.time >= TONER_SAMPLE_SPACING_SECONDS;
-        if (reading.toner == last.toner && counted && !due) {
-            return false;
+        // A rise smaller than a cartridge change is a level flickering between two values.
+        const bool sameLevel =
+            reading.toner >= last.toner && reading.toner < last.toner + CARTRIDGE_CHANGE_RISE;
+        if (sameLevel && counted && !due) {
+            return changed;
         }
     }
     if (m_count == TONER_HISTORY_CAPACITY) {
@@ -80,6 +96,26 @@ bool TonerHistory::Record(const TonerSample& reading)
     }
     m_samples[m_count++] = reading;
     return true;
+}
+
+// When level comes back from a dip (ReturnsFromDip), the first of the kept readings since
+// the fall; otherwise 0. No dip reaches back past a cartridge's first reading.
+size_t TonerHistory::DipStart(int level) const
+{
+    const int dipLevel = m_samples[m_count - 1].toner;
+    if (level < dipLevel + CARTRIDGE_CHANGE_RISE) {
+        return 0;
+    }
+    for (size_t i = m_count - 1; i > 0; --i) {
+        const int before = m_samples[i - 1].toner;
+        if (IsCartridgeStart(m_samples.get(), i)) {
+            return 0;
+        }
+        if (m_samples[i].toner + CARTRIDGE_CHANGE_RISE <= before) {
+            return ReturnsFromDip(before, dipLevel, level) ? i : 0;
+        }
+    }
+    return 0;
 }
 
 TonerForecast TonerHistory::Forecast(const TonerSample& latest, long long now) const
@@ -143,9 +179,15 @@ size_t TonerHistory::Compose(char* out, size_t capacity) const
 bool TonerHistory::Parse(const char* text, size_t size)
 {
     m_count = 0;
-    if (!m_samples) {
+    if (!m_samples || !ParseReadings(text, size)) {
+        m_count = 0;
         return false;
     }
+    return true;
+}
+
+bool TonerHistory::ParseReadings(const char* text, size_t size)
+{
     const char* at = text;
     const char* end = text + size;
     const size_t first = sizeof FIRST_LINE - 1;
@@ -164,7 +206,12 @@ bool TonerHistory::Parse(const char* text, size_t size)
             !ReadNumber(at, end, 5, pages) || pages > 65535 || !Expect(at, end, '\n')) {
             return false;
         }
-        m_samples[count++] = {time, static_cast<int>(toner), static_cast<int>(pages)};
+        // Out of time order (a file of an earlier version): read as Record keeps readings.
+        while (m_count != 0 && m_samples[m_count - 1].time > time) {
+            --m_count;
+        }
+        m_samples[m_count++] = {time, static_cast<int>(toner), static_cast<int>(pages)};
+        ++count;
     }
     const size_t body = static_cast<size_t>(at - text);
     long long stated = 0;
@@ -187,6 +234,5 @@ bool TonerHistory::Parse(const char* text, size_t size)
         static_cast<uint32_t>(checksum) != Checksum(text, body)) {
         return false;
     }
-    m_count = count;
     return true;
 }

@@ -8,9 +8,13 @@
 // One printer's toner history: the readings kept for the forecast, oldest first, and their
 // text form in the history file. Pure, with no platform header.
 //
-// A reading is kept when the toner level changed, when the page counter stepped back or
-// jumped (a reset), and otherwise at most every few hours while pages are printed, which
-// is what the page rate needs. The history never holds more than TONER_HISTORY_CAPACITY
+// A reading is kept when the toner level fell or rose by a cartridge change, when the page
+// counter stepped back or jumped (a reset), and otherwise at most every few hours while pages
+// are printed, which is what the page rate needs. A level above 100, or a rise smaller than a
+// cartridge change (a level flickering between two values), is not kept. When the level comes
+// back from a dip (ReturnsFromDip), the readings of the dip are dropped. The history stays in
+// time order: a reading older than the last kept one (the clock was put right) drops the
+// readings kept later than it. The history never holds more than TONER_HISTORY_CAPACITY
 // readings: a full one thins its older half, keeping every cartridge's first reading, so the
 // file stays within TONER_HISTORY_MOST_BYTES.
 //
@@ -34,7 +38,7 @@ public:
     // False when memory is short; the history then keeps nothing.
     bool Allocate();
 
-    // Keeps reading when it tells something new (above); true when it was kept.
+    // Keeps reading when it tells something new (above); true when the history changed.
     bool Record(const TonerSample& reading);
     void Clear() { m_count = 0; }
 
@@ -46,11 +50,14 @@ public:
 
     // The file's text into out (at most TONER_HISTORY_MOST_BYTES); its length.
     size_t Compose(char* out, size_t capacity) const;
-    // Reads a file's text; false, leaving the history empty, when it is spoilt.
+    // Reads a file's text; false, leaving the history empty, when it is spoilt. Readings out
+    // of time order are read as Record keeps them.
     bool Parse(const char* text, size_t size);
 
 private:
     void Thin();
+    size_t DipStart(int level) const;
+    bool ParseReadings(const char* text, size_t size);
 
     // One place more than the capacity: the newest reading that was not kept goes there.
     std::unique_ptr<TonerSample[]> m_samples;

@@ -20,6 +20,24 @@ bool UnsafeInFileName(wchar_t c)
     return c < 0x20 || wcschr(L"\\/:*?\"<>|", c) != nullptr;
 }
 
+// Names that open a device whatever extension follows them, in any case.
+bool IsDeviceName(const wchar_t* name)
+{
+    size_t length = wcscspn(name, L".");
+    while (length > 0 && name[length - 1] == L' ') {
+        --length;
+    }
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$",
+                                             L"CONOUT$"};
+    for (const wchar_t* device : devices) {
+        if (length == wcslen(device) && _wcsnicmp(name, device, length) == 0) {
+            return true;
+        }
+    }
+    return length == 4 && (_wcsnicmp(name, L"COM", 3) == 0 || _wcsnicmp(name, L"LPT", 3) == 0) &&
+           wcschr(L"0123456789\x00b9\x00b2\x00b3", name[3]) != nullptr;
+}
+
 unsigned NameHash(const wchar_t* name)
 {
     unsigned hash = 2166136261u;
@@ -53,15 +71,26 @@ bool TonerHistoryFolder(wchar_t (&folder)[TONER_PATH_CAPACITY])
 bool TonerHistoryPath(const wchar_t* folder, const wchar_t* printer,
                       wchar_t (&path)[TONER_PATH_CAPACITY])
 {
+    // Cut never between the two halves of a pair; a half without its other one is no name.
     wchar_t name[NAME_PART_UNITS + 1];
-    BoundedCopy(name, printer);
-    for (wchar_t* p = name; *p != L'\0'; ++p) {
-        if (UnsafeInFileName(*p)) {
-            *p = L'_';
+    size_t units = 0;
+    for (const wchar_t* p = printer; *p != L'\0' && units < NAME_PART_UNITS; ++p) {
+        if (IS_HIGH_SURROGATE(*p) && IS_LOW_SURROGATE(p[1])) {
+            if (units + 2 > NAME_PART_UNITS) {
+                break;
+            }
+            name[units++] = *p++;
+            name[units++] = *p;
+            continue;
         }
+        const bool unpaired = IS_HIGH_SURROGATE(*p) || IS_LOW_SURROGATE(*p);
+        name[units++] = unpaired || UnsafeInFileName(*p) ? L'_' : *p;
     }
-    const int length = _snwprintf(path, TONER_PATH_CAPACITY, L"%ls\\%ls.%08x%ls", folder, name,
-                                  NameHash(printer), TONER_FILE_SUFFIX);
+    name[units] = L'\0';
+    // A device's name would open the device: a leading "_" makes it a file's.
+    const int length = _snwprintf(path, TONER_PATH_CAPACITY, L"%ls\\%ls%ls.%08x%ls", folder,
+                                  IsDeviceName(name) ? L"_" : L"", name, NameHash(printer),
+                                  TONER_FILE_SUFFIX);
     if (length < 0 || length >= TONER_PATH_CAPACITY) {
         path[0] = L'\0';
         return false;

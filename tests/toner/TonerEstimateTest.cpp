@@ -25,8 +25,8 @@ public:
     }
 
     // Prints over whole days from now on: pagesPerWorkday on Monday to Friday, spread over
-    // the hours from 9 to 17, a reading every hour.
-    void RunDays(int days, int pagesPerWorkday, int weekendPages = 0)
+    // the hours from 9 to 17, readingsPerHour readings an hour.
+    void RunDays(int days, int pagesPerWorkday, int weekendPages = 0, int readingsPerHour = 1)
     {
         for (int d = 0; d < days; ++d) {
             const bool weekend = ((m_time - MONDAY) / DAY % 7) >= 5;
@@ -35,11 +35,21 @@ public:
                 if (h >= 9 && h < 17) {
                     Print(pages / 8 + (h == 9 ? pages % 8 : 0));
                 }
-                m_time += HOUR;
-                Read();
+                for (int r = 0; r < readingsPerHour; ++r) {
+                    m_time += HOUR / readingsPerHour;
+                    Read();
+                }
             }
         }
     }
+    // One reading a minute from now with another level than the true one.
+    void ReadLevel(int toner)
+    {
+        m_time += 60;
+        m_kept += m_history.Record({m_time, toner, m_counter}) ? 1 : 0;
+    }
+    // From now on every other reading has the level flicker gives it (null: none).
+    void Flicker(int (*flicker)(int level)) { m_flicker = flicker; }
     // Prints pages at once and reads.
     void PrintNow(int pages)
     {
@@ -82,6 +92,7 @@ public:
     TonerSample Latest() const { return {m_time, Level(), m_counter}; }
     const TonerHistory& History() const { return m_history; }
     long long Now() const { return m_time; }
+    int Kept() const { return m_kept; }
 
 private:
     void Print(int pages)
@@ -89,7 +100,14 @@ private:
         m_used += pages;
         m_counter = (m_counter + pages) % 65536;
     }
-    void Read() { m_history.Record(Latest()); }
+    void Read()
+    {
+        TonerSample reading = Latest();
+        if (m_flicker != nullptr && (m_reads++ % 2) == 1) {
+            reading.toner = m_flicker(reading.toner);
+        }
+        m_kept += m_history.Record(reading) ? 1 : 0;
+    }
 
     int m_pagesPerPoint;
     int m_fullLevel;
@@ -98,6 +116,9 @@ private:
     long long m_used = 0;
     long long m_time = MONDAY;
     TonerHistory m_history;
+    int (*m_flicker)(int level) = nullptr;
+    long long m_reads = 0;
+    int m_kept = 0;
 };
 
 struct Trace {
@@ -158,6 +179,37 @@ const Trace kTraces[] = {
          p.PrintNow(30);
      },
      100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
+    {"a cartridge taken out, read as 0 after pages printed at the same level",
+     [](SimulatedPrinter& p) {
+         p.RunDays(21, 280);
+         p.PrintNow(40);  // kept: hours after the last reading kept
+         p.PrintNow(40);
+         p.ReadLevel(0);
+         p.Wait(60);
+         p.PrintNow(30);
+     },
+     100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
+    {"one wrong low reading after pages printed at the same level",
+     [](SimulatedPrinter& p) {
+         p.RunDays(21, 280);
+         p.PrintNow(40);  // kept: hours after the last reading kept
+         p.PrintNow(40);
+         p.ReadLevel(3);
+         p.PrintNow(20);
+         p.RunDays(2, 280);
+     },
+     100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
+    {"a new cartridge after one taken out for a moment",
+     [](SimulatedPrinter& p) {
+         p.RunDays(21, 280);
+         p.PrintNow(40);  // kept: hours after the last reading kept
+         p.PrintNow(40);
+         p.ReadLevel(0);
+         p.Wait(60);
+         p.RunDays(2, 280);
+         p.NewCartridge();
+     },
+     100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
     {"a printer never used", [](SimulatedPrinter& p) { p.RunDays(30, 0); }, 100, 100, 500, 1, -1,
      0, 0, 0},
     {"one coarse step is not yet a measure",
@@ -182,6 +234,7 @@ TEST_P(TonerTraceTest, ForecastIsWithinTolerance)
         return;
     }
     const double truth = static_cast<double>(printer.TruePagesLeft());
+    for (size_t i = printer.History().Count() > 6 ? printer.History().Count() - 6 : 0; i < printer.History().Count(); ++i) printf("  %lld %d %d\n", printer.History().Samples()[i].time, printer.History().Samples()[i].toner, printer.History().Samples()[i].pages);
     ASSERT_NE(forecast.pagesLeft, TONER_UNKNOWN);
     EXPECT_NEAR(forecast.pagesLeft, truth, truth * trace.pagesTolerance)
         << "true pages left " << truth;
@@ -202,6 +255,42 @@ INSTANTIATE_TEST_SUITE_P(Traces, TonerTraceTest, ::testing::ValuesIn(kTraces),
                              }
                              return name;
                          });
+
+struct FlickerCase {
+    const char* name;
+    int (*flicker)(int level);
+};
+
+// A day of a reading every 2 s whose level flickers every other cycle keeps at most a
+// handful of readings more than the same day without it, and forecasts the same.
+TEST(TonerEstimateTest, FlickeringLevelKeepsAHandfulAndForecastsAsWithout)
+{
+    const FlickerCase cases[] = {
+        {"one point up", [](int level) { return level + 1; }},
+        {"one point down", [](int level) { return level - 1; }},
+        {"no percentage", [](int) { return 255; }},
+    };
+    SimulatedPrinter steady(100, 80, 0);
+    steady.RunDays(28, 280);
+    const int before = steady.Kept();
+    steady.RunDays(1, 280, 0, 1800);
+    const int steadyKept = steady.Kept() - before;
+    const TonerForecast expected = steady.Forecast();
+    ASSERT_NE(expected.daysLeft, TONER_UNKNOWN);
+    for (const FlickerCase& c : cases) {
+        SimulatedPrinter printer(100, 80, 0);
+        printer.RunDays(28, 280);
+        const int kept = printer.Kept();
+        printer.Flicker(c.flicker);
+        printer.RunDays(1, 280, 0, 1800);
+        printer.Flicker(nullptr);
+        EXPECT_LE(printer.Kept() - kept, steadyKept + 3) << c.name;
+        const TonerForecast forecast = printer.Forecast();
+        // A level one point down may be a true fall: within the tolerance of the traces.
+        EXPECT_NEAR(forecast.pagesLeft, expected.pagesLeft, expected.pagesLeft * 0.10) << c.name;
+        EXPECT_NEAR(forecast.daysLeft, expected.daysLeft, expected.daysLeft * 0.10 + 1) << c.name;
+    }
+}
 
 TEST(TonerEstimateTest, IdleWeekendDoesNotMoveTheDays)
 {

@@ -178,6 +178,24 @@ TEST_F(TonerHistoryBookTest, HistoriesOfQueuesUnseenForWeeksGo)
     EXPECT_EQ(Files().size(), 1u);
 }
 
+// Names of devices, and names with halves of surrogate pairs, still get a file that opens
+// as a file: the history is written and read back.
+TEST_F(TonerHistoryBookTest, AwkwardQueueNamesKeepAHistory)
+{
+    const std::wstring cut = std::wstring(63, L'A') + L"\xD83D\xDE00X";
+    const wchar_t* names[] = {L"NUL", L"con", L"Prn.x", L"AUX ", L"COM1", L"lpt9.queue",
+                              L"CONIN$", L"CONOUT$", cut.c_str(), L"Printer\xD800lone",
+                              L"\xDE00"};
+    for (const wchar_t* name : names) {
+        TonerHistoryBook book(folder.c_str(), &TestClock);
+        book.Observe(name, 80, 10);
+        TonerHistory read;
+        ASSERT_TRUE(read.Allocate());
+        EXPECT_TRUE(ReadTonerHistory(PathOf(name).c_str(), read)) << PathOf(name);
+        EXPECT_EQ(read.Count(), 1u) << PathOf(name);
+    }
+}
+
 TEST(TonerHistoryPathTest, EveryQueueNameHasAFileOfItsOwn)
 {
     const std::wstring longName(200, L'x');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,11 +50,54 @@ TEST_F(TonerHistoryTest, KeepsOnlyReadingsThatTellSomethingNew)
     EXPECT_EQ(history.Count(), 4u);
 }
 
+// After a clock put right the history stays in time order: readings later than an older
+// reading came from a wrong clock and go, whether seen by Record or read from a file.
+TEST_F(TonerHistoryTest, ClockPutRightKeepsTimeOrder)
+{
+    struct Case {
+        const char* name;
+        long long times[4];  // after the start
+        size_t count;
+    };
+    const Case cases[] = {
+        {"first reading years ahead", {5LL * 365 * 86400, 0, 60, 120}, 3},
+        {"clock set back amid", {0, 7200, 14400, 3600}, 2},
+        {"in order", {0, 60, 120, 180}, 4},
+    };
+    for (const Case& c : cases) {
+        TonerHistory fromRecord;
+        ASSERT_TRUE(fromRecord.Allocate());
+        std::string body = "vq7100 toner history 1\n";
+        for (int i = 0; i < 4; ++i) {
+            fromRecord.Record({START + c.times[i], 90 - i, 100 * i});
+            body += std::to_string(START + c.times[i]) + " " + std::to_string(90 - i) + " " +
+                    std::to_string(100 * i) + "\n";
+        }
+        uint32_t hash = 2166136261u;
+        for (const char ch : body) {
+            hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619u;
+        }
+        char end[32];
+        std::snprintf(end, sizeof end, "end 4 %08x\n", static_cast<unsigned>(hash));
+        const std::string text = body + end;
+        TonerHistory fromFile;
+        ASSERT_TRUE(fromFile.Allocate());
+        ASSERT_TRUE(fromFile.Parse(text.data(), text.size())) << c.name;
+        for (const TonerHistory* h : {&fromRecord, &fromFile}) {
+            ASSERT_EQ(h->Count(), c.count) << c.name;
+            for (size_t i = 1; i < h->Count(); ++i) {
+                EXPECT_LT(h->Samples()[i - 1].time, h->Samples()[i].time) << c.name;
+            }
+            EXPECT_EQ(h->Samples()[h->Count() - 1].time, START + c.times[3]) << c.name;
+        }
+    }
+}
+
 TEST_F(TonerHistoryTest, TextReadsBackAsWritten)
 {
     history.Record({START, 100, 65535});
     history.Record({START + 60, 99, 0});
-    history.Record({99999999999, 255, 7});
+    history.Record({99999999999, 0, 7});
     const std::string text = Composed();
 
     TonerHistory read;
