@@ -279,7 +279,9 @@ bool ScenarioRun::Apply(Event event)
     case Event::ExitAndRestart:
     case Event::StatusFileBusy:
     case Event::SessionEnd: return ApplySystemEvent(event);
-    case Event::EndWhileStatusWindowStarts: return EndWhileStatusWindowStarts();
+    case Event::EndWhileStatusWindowStarts:
+        // As the other ends: one while the file is busy leaves it behind for a while.
+        return !m_desk.StatusFileBusy() && EndWhileStatusWindowStarts();
     case Event::QueueDeletedWithWindow: return DeleteQueueWithOpenWindow();
     }
     return false;
