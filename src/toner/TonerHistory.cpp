@@ -21,13 +21,14 @@ uint32_t Checksum(const char* text, size_t size)
     return hash;
 }
 
-// A decimal of at most digits digits, no sign; moves at past it.
+// A decimal of at most digits digits, no sign and no leading zero (the history is only ever
+// written that way, so any other spelling is a spoilt file); moves at past it.
 bool ReadNumber(const char*& at, const char* end, int digits, long long& value)
 {
     value = 0;
     int read = 0;
     while (at < end && *at >= '0' && *at <= '9') {
-        if (++read > digits) {
+        if (++read > digits || (read == 2 && value == 0)) {
             return false;
         }
         value = value * 10 + (*at++ - '0');

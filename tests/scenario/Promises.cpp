@@ -13,6 +13,7 @@
 #include "scenario/ProductView.h"
 #include "statusdialog/StatusDialogModel.h"
 #include "statusfile/StatusFile.h"
+#include "statusfile/StatusFileLock.h"
 
 namespace scenario {
 
@@ -237,6 +238,13 @@ void Promises::CheckStatusFile(std::vector<std::string>& failures) const
         if (!m_desk.Model().queues.empty()) {
             failures.push_back("no status file while the monitor watches supported queues");
         }
+        return;
+    }
+    // Read as the product's readers read: under the lock, since a write rewrites the whole
+    // file and a look amid it sees a file cut short. A lock held past the full wait is not
+    // this check's matter (the answers are).
+    const StatusFileLock lock(STATUS_FILE_LOCK_WAIT_MS);
+    if (!lock.Held()) {
         return;
     }
     HANDLE file = CreateFileW(g_szStatusFilePath, GENERIC_READ,

@@ -121,6 +121,8 @@ TEST_F(TonerHistoryTest, SpoiltTextIsNotReadAtAll)
     changedDigit[secondLine + 3] = changedDigit[secondLine + 3] == '1' ? '2' : '1';
     std::string extraLine = good;
     extraLine.insert(secondLine, "1798416000 50 50\n");
+    std::string paddedCount = good;
+    paddedCount.insert(good.rfind("end ") + 4, "0");
 
     const std::string spoilt[] = {
         "",
@@ -128,6 +130,7 @@ TEST_F(TonerHistoryTest, SpoiltTextIsNotReadAtAll)
         good.substr(0, good.size() / 2),        // cut short amid a line
         changedDigit,                           // the checksum no longer matches
         extraLine,                              // the count no longer matches
+        paddedCount,                            // a count never written that way
         good + "x",                             // something after the end
         "vq7100 toner history 2" + good.substr(good.find('\n')),  // another format
         std::string(good.size(), '\0'),         // a file of zeros after a crash
