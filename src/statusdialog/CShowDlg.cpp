@@ -196,10 +196,6 @@ BOOL CShowDlg::OnInitDialog()
     // Without memory for the history the chart shows the level now and the forecast.
     m_tonerHistory.Allocate();
     Refresh();
-    int runMode = 1;
-    m_bOpenedForProblem = m_bModelShown &&
-                          TryReadStatusInt(m_szPrinterName, L"RunMode", runMode) && runMode == 0 &&
-                          (m_model.state == PrinterState::Error || m_model.state == PrinterState::Warning);
     PostMessage(WM_ANNOUNCE_OPENING);
     SetTimer(m_hWnd, REFRESH_TIMER, REFRESH_PERIOD_MS, nullptr);
     // The monitor raises its exit signal before it looks for status windows to close. This
@@ -277,8 +273,13 @@ void CShowDlg::Refresh()
     const WindowThreadStatusFileWait shortWait;
     StatusDialogModel model;
     int showDlgAgain = 0;
+    // How the window was opened counts with the first state it shows, which may come long
+    // after it opened, while another program kept the file busy.
+    const bool firstRead = !m_bModelShown;
+    int runMode = 1;
     if (!ReadStatusDialogModel(m_szPrinterName, m_szComputerName, model) ||
-        !TryReadStatusInt(m_szPrinterName, L"ShowDlgAgain", showDlgAgain)) {
+        !TryReadStatusInt(m_szPrinterName, L"ShowDlgAgain", showDlgAgain) ||
+        (firstRead && !TryReadStatusInt(m_szPrinterName, L"RunMode", runMode))) {
         return;
     }
     // The monitor clears "ShowDlgAgain" when the printer's state changes; the box follows.
@@ -288,9 +289,12 @@ void CShowDlg::Refresh()
         return;
     }
     const StatusDialogModel before = m_model;
-    const bool shownBefore = m_bModelShown;
     m_model = model;
     m_bModelShown = true;
+    if (firstRead) {
+        m_bOpenedForProblem = runMode == 0 && (m_model.state == PrinterState::Error ||
+                                               m_model.state == PrinterState::Warning);
+    }
     CheckDlgButton(m_hWnd, IDC_SD_DONT_SHOW_AGAIN, box);
     ShowTexts();
     // The history changes only with the printer's toner or pages, which are in the model.
@@ -298,29 +302,43 @@ void CShowDlg::Refresh()
     InvalidateRect(GetDlgItem(IDC_SD_STATE_PICTURE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_GAUGE), nullptr, TRUE);
     InvalidateRect(GetDlgItem(IDC_SD_TONER_CHART), nullptr, TRUE);
-    if (shownBefore) {
-        AnnounceChanges(before);
+    // What the window read before it was on the screen is announced with its opening.
+    if (m_bOnScreen) {
+        AnnounceChanges(before, firstRead);
     }
 }
 
-void CShowDlg::AnnounceChanges(const StatusDialogModel& before) const
+void CShowDlg::AnnounceChanges(const StatusDialogModel& before, bool firstRead) const
 {
     // The pictures the window draws itself; its texts are the system's, which tells of their
-    // changes itself.
-    if (wcscmp(before.szStatusText, m_model.szStatusText) != 0 || before.state != m_model.state) {
+    // changes itself. The first state read replaces "Reading...": all it shows is new.
+    if (firstRead || wcscmp(before.szStatusText, m_model.szStatusText) != 0 ||
+        before.state != m_model.state) {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_statePicture.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
     }
-    if (before.tonerLook != m_model.tonerLook || before.tonerPercent != m_model.tonerPercent) {
+    if (firstRead || before.tonerLook != m_model.tonerLook ||
+        before.tonerPercent != m_model.tonerPercent) {
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_tonerGauge.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
     }
+    if (firstRead && m_bOpenedForProblem) {
+        // The state text has just become the alert, under the alert's own name.
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_statusText.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+        AnnounceAlert();
+    }
+}
+
+void CShowDlg::AnnounceAlert() const
+{
+    // A window the monitor opened for a problem is read out at once, wherever the keyboard
+    // is: the alert names the printer and its state.
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, m_statusText.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 bool CShowDlg::OnAnnounceOpening(WPARAM, LPARAM, LRESULT& result)
 {
-    // A window the monitor opened for a problem is read out at once, wherever the keyboard
-    // is: the alert names the printer and its state.
+    m_bOnScreen = true;
     if (m_bOpenedForProblem) {
-        NotifyWinEvent(EVENT_SYSTEM_ALERT, m_statusText.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+        AnnounceAlert();
     }
     result = 0;
     return true;

@@ -60,8 +60,10 @@ private:
     AccessibleDescription DescribeStatePicture() const;
     AccessibleDescription DescribeTonerGauge() const;
     AccessibleDescription DescribeStatusText() const;
-    // Tells screen readers what changed between the model shown and the one read.
-    void AnnounceChanges(const StatusDialogModel& before) const;
+    // Tells screen readers what changed between the model shown and the one read (firstRead:
+    // the window showed no state before).
+    void AnnounceChanges(const StatusDialogModel& before, bool firstRead) const;
+    void AnnounceAlert() const;
     AccessibleDescription DescribeTonerChart() const;
 
     bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
@@ -91,8 +93,12 @@ private:
     CDescribedControl m_tonerGauge;
     CDescribedControl m_statusText;
     // The monitor opened the window by itself ("RunMode" 0) for a printer that warns or has
-    // an error: the state text is an alert, announced as the window opens.
+    // an error, as the first read that got the file found it: the state text is an alert,
+    // announced as the window opens or, when the file was busy until then, at that read.
     bool m_bOpenedForProblem = false;
+    // The window is on the screen and its opening announced: what a read changes from then
+    // on is announced as it is shown.
+    bool m_bOnScreen = false;
     CDescribedControl m_tonerChart;
     TonerHistory m_tonerHistory;
     // The background bitmap stretched over the client area, as a brush: the dialog erases

@@ -9,6 +9,7 @@
 #include <winspool.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <climits>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/AccessibleReader.h"
 #include "fixtures/FileBytes.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/LoopbackPorts.h"
@@ -31,6 +33,8 @@
 #include "fixtures/StatusFileBusyProgram.h"
 #include "fixtures/TestModule.h"
 #include "fixtures/TopLevelWindows.h"
+#include "fixtures/WinEventRecorder.h"
+#include "fixtures/WindowPump.h"
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
@@ -487,6 +491,60 @@ TEST_F(MonitorEndToEndTest, NetworkQueuesReachPrinterSimulatorsOnTheLoopback)
     EXPECT_EQ(line.substr(line.size() - jamName.size()), jamName);
     EXPECT_FALSE(printers.printer4.Requests().empty());
     EXPECT_FALSE(printers.printer6.Requests().empty());
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
+// A screen reader hooked to the running monitor from another process hears the row of a
+// network printer whose state changes tell of its new name (on the list, with the row's child
+// id) and reads that name from the object the event names.
+TEST_F(MonitorEndToEndTest, RowOfAPrinterWhoseStateChangesAnnouncesItsNewName)
+{
+    LoopbackPorts ports(BesideTestProgram(L"loopback_portmonitor.dll"));
+    ASSERT_TRUE(ports.Installed());
+    const std::wstring port = L"VQLOOPROW_" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(LoopbackPorts::SetAddress(port, L"127.0.0.1"));
+    PrinterSimulator::Behaviour atSnmpPort;
+    atSnmpPort.port = SNMP_PORT;
+    const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0);
+    const StatusBlockBuilder jam = StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0);
+    PrinterSimulator printer(AF_INET, ready.bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Row Named");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+
+    LoadedLanguageModule english{DistFile(L"vq7100smenus.dll")};
+
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PollUntil(
+        [&] { return ListRows(window) == 1 && ReadStatusInt(name.c_str(), L"Status") == 128; },
+        RESULTS_WAIT_MS));
+    // Taken once the row is there: the window is found as soon as it exists, before its
+    // dialog has made its controls.
+    HWND list = GetDlgItem(window, IDC_PRINTER_LIST);
+    WinEventRecorder events(monitor.Id(), EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
+    ASSERT_TRUE(events.Hooked());
+    const std::vector<AccessibleNode> before = ReadAccessible(list);
+    ASSERT_EQ(before.size(), 2u) << "the list and its row, read from this process";
+    EXPECT_EQ(before[1].name, name + L", " + ModuleText(IDS_STATUS_READY) + L", 127.0.0.1");
+
+    printer.Serve(jam.bytes);
+    ASSERT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, list, OBJID_CLIENT, 1, RESULTS_WAIT_MS))
+        << "the first row (child id 1) tells of its new name";
+    HRESULT result = E_FAIL;
+    const AccessibleNode row = ReadAccessibleFromEvent(list, OBJID_CLIENT, 1, result);
+    EXPECT_EQ(result, S_OK);
+    EXPECT_EQ(row.name, name + L", " + ModuleText(IDS_STATUS_PAPER_JAM) + L", 127.0.0.1");
+    EXPECT_EQ(row.role, ROLE_SYSTEM_LISTITEM);
+
+    // Every later cycle finds the same state: no row tells of a change that did not happen.
+    events.Clear();
+    PumpUntil([] { return false; }, 5000, 50);
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_NAMECHANGE, list).empty());
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));

@@ -561,7 +561,9 @@ TEST_F(StatusDialogProgramTest, StateAndTonerChangesAreAnnouncedOnThePicturesTha
 
 // A window that the monitor opens by itself for a problem is announced as an alert that names
 // the printer and its state; a window the user opened, or one for a printer that is well, is
-// not.
+// not. A window whose first reads find the file busy shows "Reading..." and decides, and
+// announces, at the read that gets the file: a screen reader hears the state that replaces
+// "Reading..." and, for a problem, the alert then.
 TEST_F(StatusDialogProgramTest, WindowOpenedByItselfForAProblemIsAnnouncedAsAnAlert)
 {
     const struct {
@@ -569,28 +571,61 @@ TEST_F(StatusDialogProgramTest, WindowOpenedByItselfForAProblemIsAnnouncedAsAnAl
         const wchar_t* status;
         const wchar_t* code;
         const wchar_t* runMode;
+        bool busyAtFirstRead;
         bool alert;
     } kCases[] = {
-        {L"alert jam", L"4", L"5", L"0", true},
-        {L"alert asked", L"4", L"5", L"1", false},
-        {L"alert ready", L"128", L"128", L"0", false},
+        {L"alert jam", L"4", L"5", L"0", false, true},
+        {L"alert asked", L"4", L"5", L"1", false, false},
+        {L"alert ready", L"128", L"128", L"0", false, false},
+        {L"alert jam busy", L"4", L"5", L"0", true, true},
+        {L"alert asked busy", L"4", L"5", L"1", true, false},
     };
+    const std::wstring reading = ModuleString(IDS_SD_READING);
     for (const auto& c : kCases) {
         const std::wstring printer = Printer(c.tag);
         SCOPED_TRACE(std::string(printer.begin(), printer.end()));
         Prepare(printer, c.status, c.code, c.runMode);
-        WinEventRecorder events(0, EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT);
+        WinEventRecorder events(0, EVENT_SYSTEM_ALERT, EVENT_OBJECT_NAMECHANGE);
         ASSERT_TRUE(events.Hooked());
+        std::optional<StatusFileLockHolder> busy;
+        if (c.busyAtFirstRead) {
+            busy.emplace();
+            ASSERT_TRUE(busy->Held());
+        }
         DialogProcess program(L" " + printer);
         HWND window = program.WaitForWindow(Title(printer).c_str());
         ASSERT_NE(window, nullptr);
         HWND text = GetDlgItem(window, IDC_SD_STATUS_TEXT);
+        HWND picture = GetDlgItem(window, IDC_SD_STATE_PICTURE);
+        if (busy) {
+            // Past two of its once-a-second reads, all of which find the file busy.
+            EXPECT_FALSE(events.WaitFor(EVENT_SYSTEM_ALERT, text, OBJID_CLIENT, CHILDID_SELF, 2500))
+                << "no alert before a state has been read";
+            ASSERT_EQ(TextOf(window, IDC_SD_STATUS_TEXT), reading);
+            const std::vector<AccessibleNode> waiting = ReadAccessible(text);
+            ASSERT_FALSE(waiting.empty());
+            EXPECT_NE(waiting[0].role, ROLE_SYSTEM_ALERT);
+            busy->Release();
+            EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, picture, OBJID_CLIENT,
+                                       CHILDID_SELF, WINDOW_WAIT_MS))
+                << "the state that replaces \"Reading...\" is announced";
+        }
         EXPECT_EQ(events.WaitFor(EVENT_SYSTEM_ALERT, text, OBJID_CLIENT, CHILDID_SELF,
                                  c.alert ? WINDOW_WAIT_MS : 1500),
                   c.alert);
+        if (busy) {
+            // The state text's own name becomes the alert's only for a problem (the system
+            // may tell of its window text as well, on OBJID_WINDOW).
+            bool renamed = false;
+            for (const WinEventRecorder::Event& e : events.Of(EVENT_OBJECT_NAMECHANGE, text)) {
+                renamed = renamed || (e.object == OBJID_CLIENT && e.child == CHILDID_SELF);
+            }
+            EXPECT_EQ(renamed, c.alert);
+        }
         const std::vector<AccessibleNode> read = ReadAccessible(text);
         ASSERT_FALSE(read.empty());
         EXPECT_EQ(read[0].role == ROLE_SYSTEM_ALERT, c.alert);
+        EXPECT_NE(TextOf(window, IDC_SD_STATUS_TEXT), reading);
         EXPECT_EQ(read[0].name, c.alert ? printer + L": " + TextOf(window, IDC_SD_STATUS_TEXT)
                                         : TextOf(window, IDC_SD_STATUS_TEXT));
         PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
