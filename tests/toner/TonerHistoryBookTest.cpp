@@ -130,6 +130,35 @@ TEST_F(TonerHistoryBookTest, WritesOnlyWhenAReadingIsKeptAndARestartKnowsTheFore
     EXPECT_EQ(Files().size(), 1u);  // no temporary file left behind
 }
 
+// A printer of coarse steps whose sensor is on the edge between 70 and 60, a reading every
+// 2 s for an hour, printing now and then: the file is written once for the step down, not
+// every cycle, and the forecast stays as it is.
+TEST_F(TonerHistoryBookTest, LevelFlickeringBetweenTwoStepsDoesNotRewriteTheFile)
+{
+    TonerHistoryBook book(folder.c_str(), &TestClock);
+    int pages = 1000;
+    for (int level = 100; level >= 70; level -= 10) {
+        pages += 500;
+        g_now += 3600;
+        book.Observe(L"Office", level, pages);
+    }
+    const std::wstring path = PathOf(L"Office");
+    std::string previous = ReadFileBytes(path.c_str());
+    int rewrites = 0;
+    TonerForecast forecasts[2] = {};
+    for (int cycle = 0; cycle < 1800; ++cycle) {
+        g_now += 2;
+        pages += cycle % 100 == 0 ? 1 : 0;
+        forecasts[cycle % 2] = book.Observe(L"Office", cycle % 2 == 0 ? 60 : 70, pages);
+        const std::string now = ReadFileBytes(path.c_str());
+        rewrites += now != previous ? 1 : 0;
+        previous = now;
+    }
+    EXPECT_LE(rewrites, 1);
+    EXPECT_NE(forecasts[0].pagesLeft, TONER_UNKNOWN);
+    EXPECT_EQ(forecasts[0].pagesLeft, forecasts[1].pagesLeft);
+}
+
 TEST_F(TonerHistoryBookTest, SpoiltFileIsStartedAfresh)
 {
     const std::wstring path = PathOf(L"Office");
