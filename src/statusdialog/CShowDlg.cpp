@@ -344,7 +344,7 @@ void CShowDlg::LoadTonerHistory()
     wchar_t folder[TONER_PATH_CAPACITY];
     wchar_t path[TONER_PATH_CAPACITY];
     if (!TonerHistoryFolder(folder) || !TonerHistoryPath(folder, m_szPrinterName, path) ||
-        !ReadTonerHistory(path, m_tonerHistory)) {
+        !ReadTonerHistory(path, m_tonerHistory, TonerHistoryBook::SystemClock())) {
         m_tonerHistory.Clear();
     }
 }

@@ -139,6 +139,13 @@ size_t TonerHistory::DipStart(int level) const
     return 0;
 }
 
+void TonerHistory::ForgetLaterThan(long long now)
+{
+    while (m_count != 0 && m_samples[m_count - 1].time > now) {
+        --m_count;
+    }
+}
+
 TonerForecast TonerHistory::Forecast(const TonerSample& latest, long long now) const
 {
     if (!m_samples) {

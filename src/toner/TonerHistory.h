@@ -42,6 +42,9 @@ public:
     // Keeps reading when it tells something new (above); true when the history changed.
     bool Record(const TonerSample& reading);
     void Clear() { m_count = 0; }
+    // Drops the readings later than now: they came from a clock that was ahead and has been
+    // put right since, and would stand in the chart and the forecast until the next reading.
+    void ForgetLaterThan(long long now);
 
     // The forecast at now with latest as the printer's newest reading, whether kept or not.
     TonerForecast Forecast(const TonerSample& latest, long long now) const;
