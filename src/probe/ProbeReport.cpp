@@ -63,11 +63,11 @@ int TonerDaysLeftOf(const wchar_t* queue, const NagiosFacts& facts)
     wchar_t folder[TONER_PATH_CAPACITY];
     wchar_t path[TONER_PATH_CAPACITY];
     TonerHistory history;
+    const long long now = TonerHistoryBook::SystemClock();
     if (!facts.answered || !history.Allocate() || !TonerHistoryFolder(folder) ||
-        !TonerHistoryPath(folder, queue, path) || !ReadTonerHistory(path, history)) {
+        !TonerHistoryPath(folder, queue, path) || !ReadTonerHistory(path, history, now)) {
         return TONER_UNKNOWN;
     }
-    const long long now = TonerHistoryBook::SystemClock();
     const TonerSample latest = {now, facts.tonerPercent, static_cast<int>(facts.pageCount)};
     return history.Forecast(latest, now).daysLeft;
 }

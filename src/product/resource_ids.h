@@ -148,3 +148,18 @@
 #define IDS_SD_FORECAST_PAGES 1209
 #define IDS_SD_FORECAST_NONE 1210
 #define IDS_SD_TONER_CHART 1211
+// The module's plural rule (PluralFormOf) and the forecast's counts in each form of it, in the
+// order of PluralForm: zero, one, two, few, many, other.
+#define IDS_PLURAL_RULE 1223
+#define IDS_SD_PAGES_ZERO 1224
+#define IDS_SD_PAGES_ONE 1225
+#define IDS_SD_PAGES_TWO 1226
+#define IDS_SD_PAGES_FEW 1227
+#define IDS_SD_PAGES_MANY 1228
+#define IDS_SD_PAGES_OTHER 1229
+#define IDS_SD_DAYS_ZERO 1230
+#define IDS_SD_DAYS_ONE 1231
+#define IDS_SD_DAYS_TWO 1232
+#define IDS_SD_DAYS_FEW 1233
+#define IDS_SD_DAYS_MANY 1234
+#define IDS_SD_DAYS_OTHER 1235

@@ -13,6 +13,7 @@
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "product/resource_ids.h"
+#include "statusdialog/ForecastText.h"
 #include "statusdialog/StateShape.h"
 #include "statusdialog/TonerChart.h"
 #include "statusfile/StatusFile.h"
@@ -55,50 +56,6 @@ void AppendNumber(wchar_t (&text)[TEXT_CAPACITY], const wchar_t* format, int val
     wchar_t number[32];
     swprintf(number, 32, format, value);
     BoundedAppend(text, number);
-}
-
-// A forecast's pages as the window says them: about, so rounded to two figures from 100 up,
-// with the user's digit grouping ("2,300").
-void FormatPages(int pages, wchar_t* out, int capacity)
-{
-    int step = 1;
-    for (int limit = 100; pages >= limit && limit <= 100000000; limit *= 10) {
-        step *= 10;
-    }
-    const int rounded = (pages + step / 2) / step * step;
-    wchar_t digits[16];
-    swprintf(digits, 16, L"%d", rounded);
-    wchar_t thousand[8] = L",";
-    wchar_t decimal[8] = L".";
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-    NUMBERFMTW format = {0, 0, 3, decimal, thousand, 1};
-    if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits, &format, out, capacity) == 0) {
-        BoundedCopy(out, static_cast<size_t>(capacity), digits);
-    }
-}
-
-// "About 2,300 pages (12 days) left" in the module's words, which place the numbers (%1 the
-// pages, %2 the days) where their language puts them.
-void ComposeForecastText(const TonerForecast& forecast, wchar_t (&text)[TEXT_CAPACITY])
-{
-    text[0] = L'\0';
-    if (forecast.pagesLeft < 0) {
-        AppendModuleString(text, IDS_SD_FORECAST_NONE);
-        return;
-    }
-    wchar_t pattern[TEXT_CAPACITY];
-    LoadModuleString(forecast.daysLeft < 0 ? IDS_SD_FORECAST_PAGES : IDS_SD_FORECAST, pattern,
-                     TEXT_CAPACITY);
-    wchar_t pages[32];
-    wchar_t days[16];
-    FormatPages(forecast.pagesLeft, pages, 32);
-    swprintf(days, 16, L"%d", forecast.daysLeft);
-    DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(pages), reinterpret_cast<DWORD_PTR>(days)};
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern, 0, 0,
-                       text, TEXT_CAPACITY, reinterpret_cast<va_list*>(arguments)) == 0) {
-        text[0] = L'\0';
-    }
 }
 
 // Draws a bitmap into dest with the colour of its top-left pixel left out, so the background
@@ -362,7 +319,7 @@ void CShowDlg::LoadTonerHistory()
     wchar_t folder[TONER_PATH_CAPACITY];
     wchar_t path[TONER_PATH_CAPACITY];
     if (!TonerHistoryFolder(folder) || !TonerHistoryPath(folder, m_szPrinterName, path) ||
-        !ReadTonerHistory(path, m_tonerHistory)) {
+        !ReadTonerHistory(path, m_tonerHistory, TonerHistoryBook::SystemClock())) {
         m_tonerHistory.Clear();
     }
 }
@@ -384,7 +341,7 @@ void CShowDlg::ShowTexts()
     }
     SetValueText(IDC_SD_TONER_VALUE, text);
 
-    ComposeForecastText(m_model.forecast, text);
+    ComposeForecastText(m_model.forecast, text, TEXT_CAPACITY);
     SetValueText(IDC_SD_TONER_FORECAST, text);
 
     text[0] = L'\0';
@@ -522,7 +479,7 @@ AccessibleDescription CShowDlg::DescribeTonerChart() const
     wchar_t text[TEXT_CAPACITY] = L"";
     LoadModuleString(IDS_SD_TONER_CHART, text, TEXT_CAPACITY);
     description.name = text;
-    ComposeForecastText(m_model.forecast, text);
+    ComposeForecastText(m_model.forecast, text, TEXT_CAPACITY);
     description.value = text;
     return description;
 }

@@ -46,11 +46,15 @@ struct Measure {
 // The readings since a cartridge change or a reset, with the drops of its level.
 class Stretch {
 public:
-    explicit Stretch(int level) : m_firstLevel(level), m_level(level) {}
+    // top: the highest level the cartridge had before the stretch (a reset amid it).
+    Stretch(int level, int top) : m_firstLevel(level), m_level(level), m_top(std::max(level, top))
+    {
+    }
 
     void Add(int level, long long pages)
     {
         m_pages += pages;
+        m_top = std::max(m_top, level);
         // A rise smaller than a cartridge change: the printer is between two levels.
         if (level > m_level) {
             return;
@@ -93,11 +97,13 @@ public:
     }
 
     int Level() const { return m_level; }
+    int Top() const { return m_top; }
     long long PagesAtLevel() const { return m_pages - m_levelStartPages; }
 
 private:
     int m_firstLevel;
     int m_level;
+    int m_top;
     long long m_pages = 0;
     long long m_levelStartPages = 0;
     int m_drops = 0;
@@ -118,7 +124,7 @@ long long PagesLeft(const TonerSample* samples, size_t count)
         return TONER_UNKNOWN;
     }
     Measure learned;
-    Stretch stretch(samples[first].toner);
+    Stretch stretch(samples[first].toner, samples[first].toner);
     const auto close = [&] {
         Measure measure;
         if (stretch.Measured(measure)) {
@@ -148,9 +154,11 @@ long long PagesLeft(const TonerSample* samples, size_t count)
         long long pages = 0;
         const bool counted = PagesBetween(*previous, sample, pages);
         previous = &sample;
-        if (!counted || sample.toner >= stretch.Level() + CARTRIDGE_CHANGE_RISE) {
+        const bool newCartridge = sample.toner >= stretch.Level() + CARTRIDGE_CHANGE_RISE &&
+                                  !StepsBack(stretch.Level(), sample.toner, stretch.Top());
+        if (!counted || newCartridge) {
             close();
-            stretch = Stretch(sample.toner);
+            stretch = Stretch(sample.toner, newCartridge ? sample.toner : stretch.Top());
             fallFrom = nullptr;
             continue;
         }
@@ -209,10 +217,16 @@ bool PageRate(const TonerSample* samples, size_t count, long long now, long long
 
 bool ReturnsFromDip(int levelBeforeFall, int dipLevel, int level)
 {
-    return levelBeforeFall >= dipLevel + CARTRIDGE_CHANGE_RISE &&
+    const bool oneStep = levelBeforeFall == dipLevel + CARTRIDGE_CHANGE_RISE && dipLevel > 0;
+    return !oneStep && levelBeforeFall >= dipLevel + CARTRIDGE_CHANGE_RISE &&
            level >= dipLevel + CARTRIDGE_CHANGE_RISE &&
            level > levelBeforeFall - CARTRIDGE_CHANGE_RISE &&
            level < levelBeforeFall + CARTRIDGE_CHANGE_RISE;
+}
+
+bool StepsBack(int level, int risenTo, int top)
+{
+    return risenTo > level && risenTo - level <= CARTRIDGE_CHANGE_RISE && risenTo <= top;
 }
 
 bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long long& pages)

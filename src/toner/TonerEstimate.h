@@ -29,7 +29,14 @@ constexpr int CARTRIDGE_CHANGE_RISE = 10;
 // followed by a rise to level, back to closer to the level before the fall than a cartridge
 // change would be: the cartridge was out for a moment (read as 0) or a reading went wrong.
 // The readings of the dip tell nothing: no toner was used and no cartridge was changed.
+// A fall of exactly one coarse step to a level above 0 is no dip but a step (StepsBack).
 bool ReturnsFromDip(int levelBeforeFall, int dipLevel, int level);
+
+// A rise from level to risenTo of at most one coarse step (CARTRIDGE_CHANGE_RISE points), to
+// no higher than the highest level the cartridge has had (top): a printer that reports in
+// coarse steps, whose sensor is on the edge between two of them and flickers. No toner came
+// back and no cartridge was changed: the level stays where it fell.
+bool StepsBack(int level, int risenTo, int top);
 
 // Pages printed between two readings of the counter, across its wrap. False when the
 // counter went back or jumped further than the printer could have printed in the time
@@ -46,6 +53,7 @@ bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long lon
 // when too few drops span enough points. A cartridge change or a reset counter closes the
 // measure; what the closed ones measured serves a cartridge that has not measured its own
 // yet. The readings of a dip (ReturnsFromDip) are left out, and a rise smaller than a
-// cartridge change leaves the level where it was (a reading between two levels). Days come from the page rate of the last weeks that had any printing, in whole
-// weeks, so that idle weekends and holidays change nothing.
+// cartridge change, or a step back (StepsBack), leaves the level where it was (a reading
+// between two levels). Days come from the page rate of the last weeks that had any printing,
+// in whole weeks, so that idle weekends and holidays change nothing.
 TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long now);

@@ -69,6 +69,7 @@ bool TonerHistory::Record(const TonerSample& reading)
         return false;
     }
     bool changed = false;
+    TonerSample kept = reading;
     // A reading older than the last kept one: the clock was put right, and the readings kept
     // later than it came from a wrong clock. The history stays in time order.
     while (m_count != 0 && m_samples[m_count - 1].time > reading.time) {
@@ -82,12 +83,18 @@ bool TonerHistory::Record(const TonerSample& reading)
             changed = true;
         }
         const TonerSample& last = m_samples[m_count - 1];
+        // A coarse step back to a level this cartridge had is kept, when due, as the level
+        // it fell to: a sensor on the edge between two steps costs no reading.
+        if (reading.toner >= last.toner + CARTRIDGE_CHANGE_RISE &&
+            StepsBack(last.toner, reading.toner, CartridgeTop())) {
+            kept.toner = last.toner;
+        }
         long long pages = 0;
-        const bool counted = PagesBetween(last, reading, pages);
-        const bool due = pages != 0 && reading.time - last.time >= TONER_SAMPLE_SPACING_SECONDS;
+        const bool counted = PagesBetween(last, kept, pages);
+        const bool due = pages != 0 && kept.time - last.time >= TONER_SAMPLE_SPACING_SECONDS;
         // A rise smaller than a cartridge change is a level flickering between two values.
         const bool sameLevel =
-            reading.toner >= last.toner && reading.toner < last.toner + CARTRIDGE_CHANGE_RISE;
+            kept.toner >= last.toner && kept.toner < last.toner + CARTRIDGE_CHANGE_RISE;
         if (sameLevel && counted && !due) {
             return changed;
         }
@@ -95,8 +102,21 @@ bool TonerHistory::Record(const TonerSample& reading)
     if (m_count == TONER_HISTORY_CAPACITY) {
         Thin();
     }
-    m_samples[m_count++] = reading;
+    m_samples[m_count++] = kept;
     return true;
+}
+
+// The highest level kept since the current cartridge's first reading.
+int TonerHistory::CartridgeTop() const
+{
+    int top = 0;
+    for (size_t i = m_count; i-- > 0;) {
+        top = m_samples[i].toner > top ? m_samples[i].toner : top;
+        if (IsCartridgeStart(m_samples.get(), i)) {
+            break;
+        }
+    }
+    return top;
 }
 
 // When level comes back from a dip (ReturnsFromDip), the first of the kept readings since
@@ -117,6 +137,13 @@ size_t TonerHistory::DipStart(int level) const
         }
     }
     return 0;
+}
+
+void TonerHistory::ForgetLaterThan(long long now)
+{
+    while (m_count != 0 && m_samples[m_count - 1].time > now) {
+        --m_count;
+    }
 }
 
 TonerForecast TonerHistory::Forecast(const TonerSample& latest, long long now) const

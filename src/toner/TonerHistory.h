@@ -11,8 +11,9 @@
 // A reading is kept when the toner level fell or rose by a cartridge change, when the page
 // counter stepped back or jumped (a reset), and otherwise at most every few hours while pages
 // are printed, which is what the page rate needs. A level above 100, or a rise smaller than a
-// cartridge change (a level flickering between two values), is not kept. When the level comes
-// back from a dip (ReturnsFromDip), the readings of the dip are dropped. The history stays in
+// cartridge change (a level flickering between two values), is not kept, nor a coarse step
+// back to a level the cartridge had (StepsBack: read as the level it fell to). When the level
+// comes back from a dip (ReturnsFromDip), the readings of the dip are dropped. The history stays in
 // time order: a reading older than the last kept one (the clock was put right) drops the
 // readings kept later than it. The history never holds more than TONER_HISTORY_CAPACITY
 // readings: a full one thins its older half, keeping every cartridge's first reading, so the
@@ -41,6 +42,9 @@ public:
     // Keeps reading when it tells something new (above); true when the history changed.
     bool Record(const TonerSample& reading);
     void Clear() { m_count = 0; }
+    // Drops the readings later than now: they came from a clock that was ahead and has been
+    // put right since, and would stand in the chart and the forecast until the next reading.
+    void ForgetLaterThan(long long now);
 
     // The forecast at now with latest as the printer's newest reading, whether kept or not.
     TonerForecast Forecast(const TonerSample& latest, long long now) const;
@@ -56,6 +60,7 @@ public:
 
 private:
     void Thin();
+    int CartridgeTop() const;
     size_t DipStart(int level) const;
     bool ParseReadings(const char* text, size_t size);
 

@@ -20,9 +20,10 @@ bool TonerHistoryFolder(wchar_t (&folder)[TONER_PATH_CAPACITY]);
 bool TonerHistoryPath(const wchar_t* folder, const wchar_t* printer,
                       wchar_t (&path)[TONER_PATH_CAPACITY]);
 
-// Reads a printer's history; false, with the history empty, when the file is missing,
-// too large or spoilt. A reader never sees a file half-written (WriteTonerHistory).
-bool ReadTonerHistory(const wchar_t* path, TonerHistory& history);
+// Reads a printer's history as it stands at now (seconds since 1970, UTC): readings dated
+// later (a clock that was ahead) are left out. False, with the history empty, when the file
+// is missing, too large or spoilt. A reader never sees a file half-written (WriteTonerHistory).
+bool ReadTonerHistory(const wchar_t* path, TonerHistory& history, long long now);
 
 // Replaces the file whole: the text goes to a temporary file of this process beside it,
 // which is then moved over the old one, so that a crash or a second writer leaves either the

@@ -50,6 +50,9 @@ public:
     }
     // From now on every other reading has the level flicker gives it (null: none).
     void Flicker(int (*flicker)(int level)) { m_flicker = flicker; }
+    // From now on, while the true level is within points above the step below the one
+    // reported, every other reading reports that step below: a sensor on the edge (0: none).
+    void EdgeFlicker(double points) { m_edge = points; }
     // Prints pages at once and reads.
     void PrintNow(int pages)
     {
@@ -89,6 +92,11 @@ public:
         return left < 0 ? 0 : left;
     }
     TonerForecast Forecast() const { return m_history.Forecast(Latest(), m_time); }
+    // The forecast had the latest reading reported toner.
+    TonerForecast ForecastAt(int toner) const
+    {
+        return m_history.Forecast({m_time, toner, m_counter}, m_time);
+    }
     TonerSample Latest() const { return {m_time, Level(), m_counter}; }
     const TonerHistory& History() const { return m_history; }
     long long Now() const { return m_time; }
@@ -106,6 +114,11 @@ private:
         if (m_flicker != nullptr && (m_reads++ % 2) == 1) {
             reading.toner = m_flicker(reading.toner);
         }
+        const double exact = m_fullLevel - static_cast<double>(m_used) / m_pagesPerPoint;
+        if (m_edge > 0 && reading.toner >= m_step && exact - (reading.toner - m_step) <= m_edge &&
+            (m_edgeReads++ % 2) == 1) {
+            reading.toner -= m_step;
+        }
         m_kept += m_history.Record(reading) ? 1 : 0;
     }
 
@@ -118,6 +131,8 @@ private:
     TonerHistory m_history;
     int (*m_flicker)(int level) = nullptr;
     long long m_reads = 0;
+    double m_edge = 0;
+    long long m_edgeReads = 0;
     int m_kept = 0;
 };
 
@@ -212,6 +227,12 @@ const Trace kTraces[] = {
      100, 100, 0, 1, 0, 0.10, 200.0, 0.15},
     {"a printer never used", [](SimulatedPrinter& p) { p.RunDays(30, 0); }, 100, 100, 500, 1, -1,
      0, 0, 0},
+    {"coarse steps flickering on the edge of each step",
+     [](SimulatedPrinter& p) {
+         p.EdgeFlicker(2);
+         p.RunDays(28, 140, 0, 60);
+     },
+     50, 100, 0, 10, 0, 0.10, 100.0, 0.10},
     {"one coarse step is not yet a measure",
      [](SimulatedPrinter& p) { p.RunDays(2, 420); }, 50, 100, 0, 10, -1, 0, 0, 0},
     {"a printer that always reports 0 toner",
@@ -234,7 +255,6 @@ TEST_P(TonerTraceTest, ForecastIsWithinTolerance)
         return;
     }
     const double truth = static_cast<double>(printer.TruePagesLeft());
-    for (size_t i = printer.History().Count() > 6 ? printer.History().Count() - 6 : 0; i < printer.History().Count(); ++i) printf("  %lld %d %d\n", printer.History().Samples()[i].time, printer.History().Samples()[i].toner, printer.History().Samples()[i].pages);
     ASSERT_NE(forecast.pagesLeft, TONER_UNKNOWN);
     EXPECT_NEAR(forecast.pagesLeft, truth, truth * trace.pagesTolerance)
         << "true pages left " << truth;
@@ -290,6 +310,77 @@ TEST(TonerEstimateTest, FlickeringLevelKeepsAHandfulAndForecastsAsWithout)
         EXPECT_NEAR(forecast.pagesLeft, expected.pagesLeft, expected.pagesLeft * 0.10) << c.name;
         EXPECT_NEAR(forecast.daysLeft, expected.daysLeft, expected.daysLeft * 0.10 + 1) << c.name;
     }
+}
+
+struct EdgeCase {
+    const char* name;
+    int pagesPerDay;  // while on the edge
+    double edge;      // EdgeFlicker's points
+};
+
+// A printer of coarse steps whose sensor sits on the edge between two steps for two days, a
+// reading every 2 s, keeps a handful of readings more than without the flicker, and its
+// forecast does not flicker with the level: the step back reads as the step it fell to.
+TEST(TonerEstimateTest, CoarseStepsOnTheEdgeKeepAHandfulAndForecastSteadily)
+{
+    const EdgeCase cases[] = {
+        {"printing less than a point", 20, 2},
+        {"idle", 0, 10},
+    };
+    for (const EdgeCase& c : cases) {
+        int kept[2] = {};
+        TonerForecast forecasts[2] = {};
+        for (const bool flicker : {false, true}) {
+            SimulatedPrinter printer(50, 100, 0, 10);
+            printer.RunDays(21, 140);
+            // To 1 point above the step below the one reported.
+            while (printer.TruePagesLeft() % 500 == 0 || printer.TruePagesLeft() % 500 > 50) {
+                printer.PrintNow(10);
+            }
+            printer.EdgeFlicker(flicker ? c.edge : 0);
+            const int before = printer.Kept();
+            printer.RunDays(2, c.pagesPerDay, c.pagesPerDay, 1800);
+            kept[flicker] = printer.Kept() - before;
+            forecasts[flicker] = printer.Forecast();
+            if (flicker) {
+                const int level = printer.Level();
+                const TonerHistory& history = printer.History();
+                EXPECT_EQ(history.Samples()[history.Count() - 1].toner, level - 10) << c.name;
+                const TonerForecast up = printer.ForecastAt(level);
+                const TonerForecast down = printer.ForecastAt(level - 10);
+                EXPECT_EQ(up.pagesLeft, down.pagesLeft) << c.name;
+                EXPECT_EQ(up.daysLeft, down.daysLeft) << c.name;
+            }
+        }
+        EXPECT_LE(kept[1], kept[0] + 3) << c.name;
+        ASSERT_NE(forecasts[0].pagesLeft, TONER_UNKNOWN) << c.name;
+        // The step below seen early: one step sooner at most.
+        EXPECT_NEAR(forecasts[1].pagesLeft, forecasts[0].pagesLeft, 10 * 50) << c.name;
+    }
+}
+
+TEST(TonerEstimateTest, StepBackIsOneCoarseStepToALevelTheCartridgeHad)
+{
+    struct Case {
+        int level;
+        int risenTo;
+        int top;
+        bool stepsBack;
+    };
+    const Case cases[] = {
+        {60, 70, 100, true},   {60, 70, 70, true},   {60, 65, 100, true},
+        {60, 70, 69, false},   // above the cartridge's highest: a new cartridge
+        {60, 71, 100, false},  // more than a step
+        {10, 100, 100, false}, {60, 60, 100, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StepsBack(c.level, c.risenTo, c.top), c.stepsBack)
+            << c.level << " -> " << c.risenTo << " top " << c.top;
+    }
+    // One coarse step to a level above 0 and back is no dip; a fall to 0 or further is.
+    EXPECT_FALSE(ReturnsFromDip(70, 60, 70));
+    EXPECT_TRUE(ReturnsFromDip(10, 0, 10));
+    EXPECT_TRUE(ReturnsFromDip(75, 60, 72));
 }
 
 TEST(TonerEstimateTest, IdleWeekendDoesNotMoveTheDays)

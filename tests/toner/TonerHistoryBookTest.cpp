@@ -130,6 +130,77 @@ TEST_F(TonerHistoryBookTest, WritesOnlyWhenAReadingIsKeptAndARestartKnowsTheFore
     EXPECT_EQ(Files().size(), 1u);  // no temporary file left behind
 }
 
+// A printer of coarse steps whose sensor is on the edge between 70 and 60, a reading every
+// 2 s for an hour, printing now and then: the file is written once for the step down, not
+// every cycle, and the forecast stays as it is.
+TEST_F(TonerHistoryBookTest, LevelFlickeringBetweenTwoStepsDoesNotRewriteTheFile)
+{
+    TonerHistoryBook book(folder.c_str(), &TestClock);
+    int pages = 1000;
+    for (int level = 100; level >= 70; level -= 10) {
+        pages += 500;
+        g_now += 3600;
+        book.Observe(L"Office", level, pages);
+    }
+    const std::wstring path = PathOf(L"Office");
+    std::string previous = ReadFileBytes(path.c_str());
+    int rewrites = 0;
+    TonerForecast forecasts[2] = {};
+    for (int cycle = 0; cycle < 1800; ++cycle) {
+        g_now += 2;
+        pages += cycle % 100 == 0 ? 1 : 0;
+        forecasts[cycle % 2] = book.Observe(L"Office", cycle % 2 == 0 ? 60 : 70, pages);
+        const std::string now = ReadFileBytes(path.c_str());
+        rewrites += now != previous ? 1 : 0;
+        previous = now;
+    }
+    EXPECT_LE(rewrites, 1);
+    EXPECT_NE(forecasts[0].pagesLeft, TONER_UNKNOWN);
+    EXPECT_EQ(forecasts[0].pagesLeft, forecasts[1].pagesLeft);
+}
+
+// Readings dated later than now (the clock was ahead and is put right) are left out by every
+// reader of the file; a monitor started afresh forecasts as from the history without them.
+TEST_F(TonerHistoryBookTest, ReadingsLaterThanNowAreNotRead)
+{
+    const std::wstring path = PathOf(L"Office");
+    {
+        TonerHistoryBook book(folder.c_str(), &TestClock);
+        int pages = 0;
+        int level = 80;
+        Print(book, L"Office", pages, level, 40);
+    }
+    TonerHistory before;
+    ASSERT_TRUE(before.Allocate());
+    ASSERT_TRUE(ReadTonerHistory(path.c_str(), before, g_now));
+    const size_t kept = before.Count();
+    ASSERT_GT(kept, 2u);
+    const TonerSample last = before.Samples()[kept - 1];
+
+    // The same history with a new cartridge and more, dated days ahead.
+    const long long now = g_now;
+    {
+        TonerHistoryBook ahead(folder.c_str(), &TestClock);
+        g_now = now + 3 * DAY;
+        ahead.Observe(L"Office", 100, last.pages + 10);
+        g_now = now + 4 * DAY;
+        ahead.Observe(L"Office", 90, last.pages + 1010);
+    }
+    g_now = now;
+    TonerHistory read;
+    ASSERT_TRUE(read.Allocate());
+    ASSERT_TRUE(ReadTonerHistory(path.c_str(), read, now));
+    ASSERT_EQ(read.Count(), kept);
+    EXPECT_EQ(read.Samples()[kept - 1].time, last.time);
+    ASSERT_TRUE(ReadTonerHistory(path.c_str(), read, now + 3 * DAY));
+    EXPECT_EQ(read.Count(), kept + 1);
+
+    TonerHistoryBook restarted(folder.c_str(), &TestClock);
+    const TonerForecast forecast = restarted.Observe(L"Office", last.toner, last.pages);
+    EXPECT_EQ(forecast.pagesLeft, before.Forecast(last, now).pagesLeft);
+    EXPECT_NE(forecast.pagesLeft, TONER_UNKNOWN);
+}
+
 TEST_F(TonerHistoryBookTest, SpoiltFileIsStartedAfresh)
 {
     const std::wstring path = PathOf(L"Office");
@@ -141,7 +212,7 @@ TEST_F(TonerHistoryBookTest, SpoiltFileIsStartedAfresh)
         EXPECT_EQ(book.Observe(L"Office", 50, 10).pagesLeft, TONER_UNKNOWN);
         TonerHistory read;
         ASSERT_TRUE(read.Allocate());
-        EXPECT_TRUE(ReadTonerHistory(path.c_str(), read));
+        EXPECT_TRUE(ReadTonerHistory(path.c_str(), read, g_now));
         EXPECT_EQ(read.Count(), 1u);
     }
 }
@@ -191,7 +262,7 @@ TEST_F(TonerHistoryBookTest, AwkwardQueueNamesKeepAHistory)
         book.Observe(name, 80, 10);
         TonerHistory read;
         ASSERT_TRUE(read.Allocate());
-        EXPECT_TRUE(ReadTonerHistory(PathOf(name).c_str(), read)) << PathOf(name);
+        EXPECT_TRUE(ReadTonerHistory(PathOf(name).c_str(), read, g_now)) << PathOf(name);
         EXPECT_EQ(read.Count(), 1u) << PathOf(name);
     }
 }

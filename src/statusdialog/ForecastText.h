@@ -1,0 +1,10 @@
+#pragma once
+
+#include "toner/TonerEstimate.h"
+
+// "About 2,300 pages (12 days) left" in the current language module's words: its pattern
+// places the counts (%1 the pages, %2 the days) where its language puts them, and each count
+// reads in the form its number takes under the module's plural rule ("1 page", "21 страница").
+// Pages are about, so rounded to two figures from 100 up, with the user's digit grouping.
+// "No forecast yet" while the pages are not known. out holds capacity characters.
+void ComposeForecastText(const TonerForecast& forecast, wchar_t* out, int capacity);
