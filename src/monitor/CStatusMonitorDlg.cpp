@@ -380,11 +380,17 @@ void CStatusMonitorDlg::GiveFirstShowItsSize()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CStatusMonitorDlg::ExitMonitor()
+void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
 {
     // Before the status dialog windows are asked to go: a program that gets its window only
     // after that must not open it.
     m_exitSignal.Raise();
+    if (sessionEnds) {
+        // The logoff waits for this process: no thread of it waits on for a file that another
+        // program keeps busy, and the waits below are short.
+        EndStatusFileWaits();
+        m_exitWaitMs = SESSION_END_WAIT_MS;
+    }
     if (m_nTimer != 0) {
         KillTimer(m_hWnd, m_nTimer);
         m_nTimer = 0;
@@ -396,10 +402,10 @@ void CStatusMonitorDlg::ExitMonitor()
     CloseStatusDialogWindows();
     // A cycle under way, or one already asked for, would write the file again after the
     // delete: the worker ends first, and the delete waits for any other user of the file,
-    // longer than one wait of the lock but not without a bound. A file still busy after that
-    // is removed by the next start.
+    // longer than one wait of the lock but not without a bound (at a session end, not at all).
+    // A file still busy after that is removed by the next start.
     StopWorker();
-    const ULONGLONG deleteDeadline = GetTickCount64() + EXIT_WAIT_MS;
+    const ULONGLONG deleteDeadline = GetTickCount64() + (sessionEnds ? 0 : m_exitWaitMs);
     while (!DeleteStatusFile() && GetTickCount64() < deleteDeadline) {
     }
     EndDialog(IDCANCEL);
@@ -412,7 +418,7 @@ void CStatusMonitorDlg::CloseStatusDialogWindows()
     // Its window must not come after the monitor has ended: the exit waits for every program
     // it started. A status dialog window or program that does not go must not keep the
     // monitor from ending: a program of this monitor still running then is ended.
-    const ULONGLONG deadline = GetTickCount64() + EXIT_WAIT_MS;
+    const ULONGLONG deadline = GetTickCount64() + m_exitWaitMs;
     for (;;) {
         HWND window = FindWindowW(STATUS_DIALOG_CLASS, nullptr);
         if (window == nullptr && m_statusDialogProcesses.AllEnded()) {
@@ -469,7 +475,7 @@ bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
     // At logoff and shutdown the system ends the process as soon as this returns, and an
     // installer waits for it to end: the exit sequence and the teardown (worker stopped,
     // metrics file and tray icon removed) all happen before it returns.
-    ExitMonitor();
+    ExitMonitor(true);
     DestroyWindow();
     m_tray.RemoveTrayIcon();
     return true;
@@ -477,7 +483,7 @@ bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
 
 void CStatusMonitorDlg::StopWorker()
 {
-    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(EXIT_WAIT_MS)) {
+    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(m_exitWaitMs)) {
         return;
     }
     m_pWorker.reset();

@@ -70,6 +70,10 @@ constexpr UINT RESULT_RETRY_PERIOD_MS = 250;
 // How long the end of the monitor waits for status dialog windows to go, for the worker to
 // finish its cycle (a cycle takes far less) and for a busy status file to delete it.
 constexpr DWORD EXIT_WAIT_MS = 5000;
+// At logoff and shutdown, how long it waits for the windows and for the worker each; it
+// does not wait for a busy status file at all. The logoff waits for the monitor, and the next
+// start removes a file left behind.
+constexpr DWORD SESSION_END_WAIT_MS = 300;
 
 // The application's main window: a host that is normally hidden. It owns the tray icon, starts
 // and paces the status worker, handles each status result and each cycle's batch, carries out
@@ -93,7 +97,8 @@ public:
     // Every show request (the menu's and the double-click's command, WM_SHOW_MONITOR): ends an
     // open About or device-information dialog first and shows the window once they are gone.
     void RequestShow();
-    void ExitMonitor();
+    // sessionEnds: logoff or shutdown, which waits for nothing that another program keeps busy.
+    void ExitMonitor(bool sessionEnds = false);
     void OpenStatusDialog(int row);
 
     static const WndMessageMap kMessageMap;
@@ -190,6 +195,8 @@ private:
     CPictureButton m_hideButton2;
     std::unique_ptr<CThreadQueryStatus> m_pWorker;
     UINT_PTR m_nTimer = 0;
+    // How long the exit waits for each of the status dialog windows, the worker and the file.
+    DWORD m_exitWaitMs = EXIT_WAIT_MS;
     // The window's thread never waits for the status file more than a short moment.
     const WindowThreadStatusFileWait m_statusFileWait;
     // Status results that found the status file busy, the newest of each printer in the order
