@@ -389,7 +389,7 @@ void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
         // The logoff waits for this process: no thread of it waits on for a file that another
         // program keeps busy, and the waits below are short.
         EndStatusFileWaits();
-        m_exitWaitMs = SESSION_END_WAIT_MS;
+        m_sessionEndDeadline = GetTickCount64() + SESSION_END_WAIT_MS;
     }
     if (m_nTimer != 0) {
         KillTimer(m_hWnd, m_nTimer);
@@ -405,7 +405,7 @@ void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
     // longer than one wait of the lock but not without a bound (at a session end, not at all).
     // A file still busy after that is removed by the next start.
     StopWorker();
-    const ULONGLONG deleteDeadline = GetTickCount64() + (sessionEnds ? 0 : m_exitWaitMs);
+    const ULONGLONG deleteDeadline = GetTickCount64() + (sessionEnds ? 0 : EXIT_WAIT_MS);
     while (!DeleteStatusFile() && GetTickCount64() < deleteDeadline) {
     }
     EndDialog(IDCANCEL);
@@ -418,7 +418,7 @@ void CStatusMonitorDlg::CloseStatusDialogWindows()
     // Its window must not come after the monitor has ended: the exit waits for every program
     // it started. A status dialog window or program that does not go must not keep the
     // monitor from ending: a program of this monitor still running then is ended.
-    const ULONGLONG deadline = GetTickCount64() + m_exitWaitMs;
+    const ULONGLONG deadline = GetTickCount64() + ExitWait(EXIT_WAIT_MS);
     for (;;) {
         HWND window = FindWindowW(STATUS_DIALOG_CLASS, nullptr);
         if (window == nullptr && m_statusDialogProcesses.AllEnded()) {
@@ -433,7 +433,7 @@ void CStatusMonitorDlg::CloseStatusDialogWindows()
         }
         HandleSentMessages(static_cast<DWORD>(std::min<ULONGLONG>(CLOSE_POLL_MS, deadline - now)));
     }
-    m_statusDialogProcesses.EndRemaining();
+    m_statusDialogProcesses.EndRemaining(ExitWait(TERMINATION_WAIT_MS));
 }
 
 bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
@@ -457,6 +457,17 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
     }
     result = 0;
     return true;
+}
+
+DWORD CStatusMonitorDlg::ExitWait(DWORD boundMs) const
+{
+    if (m_sessionEndDeadline == 0) {
+        return boundMs;
+    }
+    const ULONGLONG now = GetTickCount64();
+    return now >= m_sessionEndDeadline
+               ? 0
+               : static_cast<DWORD>(std::min<ULONGLONG>(boundMs, m_sessionEndDeadline - now));
 }
 
 bool CStatusMonitorDlg::OnQueryEndSession(WPARAM, LPARAM, LRESULT& result)
@@ -483,7 +494,7 @@ bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
 
 void CStatusMonitorDlg::StopWorker()
 {
-    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(m_exitWaitMs)) {
+    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(ExitWait(EXIT_WAIT_MS))) {
         return;
     }
     m_pWorker.reset();
