@@ -178,8 +178,12 @@ bool ScenarioRun::Run()
         }
     }
     std::string drawn;
+    std::vector<const char*> names = {LONG_LIST_EVENT};
     for (const auto& kind : kEvents) {
-        const auto count = m_applied.find(kind.name);
+        names.push_back(kind.name);
+    }
+    for (const char* name : names) {
+        const auto count = m_applied.find(name);
         if (count != m_applied.end()) {
             drawn += (drawn.empty() ? "" : ", ") + count->first + " " + std::to_string(count->second);
         }
