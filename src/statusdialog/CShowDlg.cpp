@@ -597,11 +597,10 @@ bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
 bool CShowDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
 {
     // Logoff, shutdown or an installer that replaces the program: the window goes before this
-    // returns (the system may end the process right after). Nothing is left to save: the
-    // check box writes its choice at once.
+    // returns (the system may end the process right after). A choice of the check box that a
+    // busy file has not taken yet is dropped: the monitor's next start deletes the file.
     result = 0;
     if (wParam != FALSE) {
-        // The monitor's next start deletes the file: a choice not yet written goes with it.
         m_pendingShowDlgAgain = -1;
         EndDialog(IDCANCEL);
         DestroyWindow();
@@ -649,7 +648,8 @@ bool CShowDlg::WritePendingChoice()
         return false;
     }
     if (m_monitorExit.MonitorRunning()) {
-        WriteStatusValue(m_szPrinterName, L"ShowDlgAgain", m_pendingShowDlgAgain == 1 ? L"1" : L"0");
+        WriteStatusValue(m_szPrinterName, L"ShowDlgAgain",
+                         m_pendingShowDlgAgain == 1 ? L"1" : L"0");
     }
     m_pendingShowDlgAgain = -1;
     return true;
