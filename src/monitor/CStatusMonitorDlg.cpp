@@ -387,7 +387,9 @@ void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
     m_exitSignal.Raise();
     if (sessionEnds) {
         // The logoff waits for this process: no thread of it waits on for a file that another
-        // program keeps busy, and the waits below are short.
+        // program keeps busy, and the wait for the status windows is short. The worker's
+        // cycle, whose waits for the file end now, is still waited for: one that went on
+        // after the delete would make the file again.
         EndStatusFileWaits();
         m_sessionEndDeadline = GetTickCount64() + SESSION_END_WAIT_MS;
     }
@@ -494,7 +496,7 @@ bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
 
 void CStatusMonitorDlg::StopWorker()
 {
-    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(ExitWait(EXIT_WAIT_MS))) {
+    if (m_pWorker == nullptr || !m_pWorker->StopAndWait(EXIT_WAIT_MS)) {
         return;
     }
     m_pWorker.reset();

@@ -72,8 +72,8 @@ constexpr UINT RESULT_RETRY_PERIOD_MS = 250;
 constexpr DWORD EXIT_WAIT_MS = 5000;
 // An ended status dialog program's windows go with it; the exit waits this long for that.
 constexpr DWORD TERMINATION_WAIT_MS = 1000;
-// At logoff and shutdown, how long the windows, the programs and the worker may take in all;
-// a busy status file is not waited for at all. The logoff waits for the monitor, and the next
+// At logoff and shutdown, how long the status windows and their programs may take in all; a
+// busy status file is not waited for at all. The logoff waits for the monitor, and the next
 // start removes a file left behind.
 constexpr DWORD SESSION_END_WAIT_MS = 500;
 
