@@ -380,11 +380,19 @@ void CStatusMonitorDlg::GiveFirstShowItsSize()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CStatusMonitorDlg::ExitMonitor()
+void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
 {
     // Before the status dialog windows are asked to go: a program that gets its window only
     // after that must not open it.
     m_exitSignal.Raise();
+    if (sessionEnds) {
+        // The logoff waits for this process: no thread of it waits on for a file that another
+        // program keeps busy, and the wait for the status windows is short. The worker's
+        // cycle, whose waits for the file end now, is still waited for: one that went on
+        // after the delete would make the file again.
+        EndStatusFileWaits();
+        m_sessionEndDeadline = GetTickCount64() + SESSION_END_WAIT_MS;
+    }
     if (m_nTimer != 0) {
         KillTimer(m_hWnd, m_nTimer);
         m_nTimer = 0;
@@ -396,10 +404,10 @@ void CStatusMonitorDlg::ExitMonitor()
     CloseStatusDialogWindows();
     // A cycle under way, or one already asked for, would write the file again after the
     // delete: the worker ends first, and the delete waits for any other user of the file,
-    // longer than one wait of the lock but not without a bound. A file still busy after that
-    // is removed by the next start.
+    // longer than one wait of the lock but not without a bound (at a session end, not at all).
+    // A file still busy after that is removed by the next start.
     StopWorker();
-    const ULONGLONG deleteDeadline = GetTickCount64() + EXIT_WAIT_MS;
+    const ULONGLONG deleteDeadline = GetTickCount64() + (sessionEnds ? 0 : EXIT_WAIT_MS);
     while (!DeleteStatusFile() && GetTickCount64() < deleteDeadline) {
     }
     EndDialog(IDCANCEL);
@@ -412,7 +420,7 @@ void CStatusMonitorDlg::CloseStatusDialogWindows()
     // Its window must not come after the monitor has ended: the exit waits for every program
     // it started. A status dialog window or program that does not go must not keep the
     // monitor from ending: a program of this monitor still running then is ended.
-    const ULONGLONG deadline = GetTickCount64() + EXIT_WAIT_MS;
+    const ULONGLONG deadline = GetTickCount64() + ExitWait(EXIT_WAIT_MS);
     for (;;) {
         HWND window = FindWindowW(STATUS_DIALOG_CLASS, nullptr);
         if (window == nullptr && m_statusDialogProcesses.AllEnded()) {
@@ -427,7 +435,7 @@ void CStatusMonitorDlg::CloseStatusDialogWindows()
         }
         HandleSentMessages(static_cast<DWORD>(std::min<ULONGLONG>(CLOSE_POLL_MS, deadline - now)));
     }
-    m_statusDialogProcesses.EndRemaining();
+    m_statusDialogProcesses.EndRemaining(ExitWait(TERMINATION_WAIT_MS));
 }
 
 bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
@@ -453,6 +461,17 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
     return true;
 }
 
+DWORD CStatusMonitorDlg::ExitWait(DWORD boundMs) const
+{
+    if (m_sessionEndDeadline == 0) {
+        return boundMs;
+    }
+    const ULONGLONG now = GetTickCount64();
+    return now >= m_sessionEndDeadline
+               ? 0
+               : static_cast<DWORD>(std::min<ULONGLONG>(boundMs, m_sessionEndDeadline - now));
+}
+
 bool CStatusMonitorDlg::OnQueryEndSession(WPARAM, LPARAM, LRESULT& result)
 {
     // Nothing of the user's is open here: the session (or an installer) may always end us.
@@ -469,7 +488,7 @@ bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
     // At logoff and shutdown the system ends the process as soon as this returns, and an
     // installer waits for it to end: the exit sequence and the teardown (worker stopped,
     // metrics file and tray icon removed) all happen before it returns.
-    ExitMonitor();
+    ExitMonitor(true);
     DestroyWindow();
     m_tray.RemoveTrayIcon();
     return true;

@@ -70,6 +70,12 @@ constexpr UINT RESULT_RETRY_PERIOD_MS = 250;
 // How long the end of the monitor waits for status dialog windows to go, for the worker to
 // finish its cycle (a cycle takes far less) and for a busy status file to delete it.
 constexpr DWORD EXIT_WAIT_MS = 5000;
+// An ended status dialog program's windows go with it; the exit waits this long for that.
+constexpr DWORD TERMINATION_WAIT_MS = 1000;
+// At logoff and shutdown, how long the status windows and their programs may take in all; a
+// busy status file is not waited for at all. The logoff waits for the monitor, and the next
+// start removes a file left behind.
+constexpr DWORD SESSION_END_WAIT_MS = 500;
 
 // The application's main window: a host that is normally hidden. It owns the tray icon, starts
 // and paces the status worker, handles each status result and each cycle's batch, carries out
@@ -93,7 +99,8 @@ public:
     // Every show request (the menu's and the double-click's command, WM_SHOW_MONITOR): ends an
     // open About or device-information dialog first and shows the window once they are gone.
     void RequestShow();
-    void ExitMonitor();
+    // sessionEnds: logoff or shutdown, which waits for nothing that another program keeps busy.
+    void ExitMonitor(bool sessionEnds = false);
     void OpenStatusDialog(int row);
 
     static const WndMessageMap kMessageMap;
@@ -139,6 +146,9 @@ private:
     bool OnEndSession(WPARAM wParam, LPARAM, LRESULT& result);
     bool StartWorker();
     void StopWorker();
+    // How long a step of the exit may wait: its own bound, at a session end no longer than
+    // what is left of the end's.
+    DWORD ExitWait(DWORD boundMs) const;
     void ShowMonitor();
     // Closes the status dialog windows and sees every status dialog program this monitor
     // started end, within a bound.
@@ -190,6 +200,8 @@ private:
     CPictureButton m_hideButton2;
     std::unique_ptr<CThreadQueryStatus> m_pWorker;
     UINT_PTR m_nTimer = 0;
+    // When a session end's waits are over (GetTickCount64); 0 while the session goes on.
+    ULONGLONG m_sessionEndDeadline = 0;
     // The window's thread never waits for the status file more than a short moment.
     const WindowThreadStatusFileWait m_statusFileWait;
     // Status results that found the status file busy, the newest of each printer in the order

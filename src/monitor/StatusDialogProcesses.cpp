@@ -4,9 +4,6 @@
 
 namespace {
 
-// An ended process's windows go with it; the monitor's exit does not wait longer than this.
-constexpr DWORD TERMINATION_WAIT_MS = 1000;
-
 bool Ended(const KernelHandle& process)
 {
     return WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT;
@@ -28,11 +25,11 @@ bool StatusDialogProcesses::AllEnded()
     return std::all_of(m_processes.begin(), m_processes.end(), Ended);
 }
 
-void StatusDialogProcesses::EndRemaining()
+void StatusDialogProcesses::EndRemaining(DWORD waitMs)
 {
     for (const KernelHandle& process : m_processes) {
         if (!Ended(process) && TerminateProcess(process.Get(), 1)) {
-            WaitForSingleObject(process.Get(), TERMINATION_WAIT_MS);
+            WaitForSingleObject(process.Get(), waitMs);
         }
     }
     m_processes.clear();

@@ -18,8 +18,9 @@ public:
     // True once every kept program has ended.
     bool AllEnded();
     // For the exit, once its wait is over: a program still running here would open its
-    // window after the monitor has ended.
-    void EndRemaining();
+    // window after the monitor has ended. Waits up to waitMs for each to be gone, with its
+    // window.
+    void EndRemaining(DWORD waitMs);
 
 private:
     std::vector<KernelHandle> m_processes;

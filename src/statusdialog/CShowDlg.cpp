@@ -228,6 +228,10 @@ void CShowDlg::Refresh()
     // keeps what it shows (at first that it is reading) until a read gets the file. It waits
     // for the file only a moment each time, so that it answers its user meanwhile.
     const WindowThreadStatusFileWait shortWait;
+    // The user's choice goes first: a read before it would put the box back as it was.
+    if (!WritePendingChoice()) {
+        return;
+    }
     StatusDialogModel model;
     int showDlgAgain = 0;
     // How the window was opened counts with the first state it shows, which may come long
@@ -568,10 +572,11 @@ bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
 bool CShowDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
 {
     // Logoff, shutdown or an installer that replaces the program: the window goes before this
-    // returns (the system may end the process right after). Nothing is left to save: the
-    // check box writes its choice at once.
+    // returns (the system may end the process right after). A choice of the check box that a
+    // busy file has not taken yet is dropped: the monitor's next start deletes the file.
     result = 0;
     if (wParam != FALSE) {
+        m_pendingShowDlgAgain = -1;
         EndDialog(IDCANCEL);
         DestroyWindow();
     }
@@ -597,14 +602,41 @@ bool CShowDlg::OnDontShowAgain(WPARAM wParam, LPARAM, LRESULT&)
 {
     if (HIWORD(wParam) == BN_CLICKED) {
         const bool checked = IsDlgButtonChecked(m_hWnd, IDC_SD_DONT_SHOW_AGAIN) == BST_CHECKED;
-        // The monitor deletes the file at its exit under the lock, after raising its signal:
-        // asked under the lock, the signal tells whether a write would make the file again.
-        const StatusFileLock lock;
-        if (lock.Held() && m_monitorExit.MonitorRunning()) {
-            WriteStatusValue(m_szPrinterName, L"ShowDlgAgain", checked ? L"1" : L"0");
-        }
+        m_pendingShowDlgAgain = checked ? 1 : 0;
+        // A file that another program keeps busy costs the click a moment: the choice is kept
+        // and the refresh writes it once the file is free, the close tries once more.
+        const WindowThreadStatusFileWait shortWait;
+        WritePendingChoice();
     }
     return true;
+}
+
+bool CShowDlg::WritePendingChoice()
+{
+    if (m_pendingShowDlgAgain < 0) {
+        return true;
+    }
+    // The monitor deletes the file at its exit under the lock, after raising its signal:
+    // asked under the lock, the signal tells whether a write would make the file again.
+    const StatusFileLock lock;
+    if (!lock.Held()) {
+        return false;
+    }
+    if (m_monitorExit.MonitorRunning()) {
+        WriteStatusValue(m_szPrinterName, L"ShowDlgAgain",
+                         m_pendingShowDlgAgain == 1 ? L"1" : L"0");
+    }
+    m_pendingShowDlgAgain = -1;
+    return true;
+}
+
+void CShowDlg::WriteChoiceLeft()
+{
+    // Once the monitor's exit has begun nothing is written, and its wait for this program is
+    // not made longer by a wait for the file.
+    if (m_monitorExit.MonitorRunning()) {
+        WritePendingChoice();
+    }
 }
 
 bool CShowDlg::OnClose(WPARAM, LPARAM, LRESULT&)

@@ -25,6 +25,10 @@ public:
     CShowDlg(const wchar_t* printerName, const wchar_t* computerName,
              const MonitorExitSignal& monitorExit);
 
+    // After the window has gone: a "do not show this again" that a busy file has not taken
+    // yet gets one more try, with the file's whole wait.
+    void WriteChoiceLeft();
+
     static const WndMessageMap kMessageMap;
 
 protected:
@@ -56,6 +60,9 @@ private:
     void MakeBackgroundBrush();
     void MakeStatusFont();
     void KeepCheckMarkUnmirrored() const;
+    // Writes the user's choice that the file has not taken yet, waiting as the thread's
+    // WindowThreadStatusFileWait says; false while the file stays busy.
+    bool WritePendingChoice();
     // What a screen reader hears of the two pictures the window draws.
     AccessibleDescription DescribeStatePicture() const;
     AccessibleDescription DescribeTonerGauge() const;
@@ -87,6 +94,9 @@ private:
     // False until a read got the file: m_model is then no printer's state.
     bool m_bModelShown = false;
     bool m_bRightToLeft = false;
+    // "ShowDlgAgain" as the user last chose it and the file has not taken yet: 1 or 0; -1 when
+    // there is nothing to write. The box shows it meanwhile.
+    int m_pendingShowDlgAgain = -1;
     CPictureButton m_closeButton;
     CPictureButton m_closeButtonTop;
     CDescribedControl m_statePicture;

@@ -80,6 +80,7 @@ BOOL CStatusDialogApp::InitInstance()
         }
         CShowDlg dialog(printerName, computerName, monitorExit);
         dialog.DoModal();
+        dialog.WriteChoiceLeft();
     }
 
     SetResourceHandle(nullptr);

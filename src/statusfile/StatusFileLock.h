@@ -25,6 +25,9 @@ extern const wchar_t STATUS_FILE_LOCK_NAME[];
 // (a write is dropped, a read gives the missing-key default, nothing is deleted). A lock left
 // by a writer that died is taken over: otherwise no program could use the file again until
 // the user logs off.
+//
+// After EndStatusFileWaits no lock of the process waits: a free one is still taken, a busy one
+// is given up at once.
 class StatusFileLock {
 public:
     // Waits as long as the calling thread's WindowThreadStatusFileWait says, else the full
@@ -55,3 +58,9 @@ public:
     WindowThreadStatusFileWait(const WindowThreadStatusFileWait&) = delete;
     WindowThreadStatusFileWait& operator=(const WindowThreadStatusFileWait&) = delete;
 };
+
+// The session ends: from now on no wait of this process for the status file lasts, on any
+// thread, including waits under way. The system ends the process moments later, and the
+// monitor's next start removes a file left behind; a thread that waited on would keep the
+// logoff waiting. Nothing undoes it.
+void EndStatusFileWaits();

@@ -1,7 +1,7 @@
 // The real vq7100sm.exe with the real vq7100sd.exe beside it, at the edges of timing and
 // contention: an exit that comes while a status window program is still starting, a queue
 // deleted while its status window is open, a status file that another program keeps busy
-// at the exit.
+// at the exit or at logoff.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,6 +37,11 @@ constexpr DWORD RESULTS_WAIT_MS = 30000;
 constexpr DWORD LATE_WINDOW_WATCH_MS = 4000;
 // Two query cycles of 2 s, with room for a loaded machine.
 constexpr DWORD TWO_CYCLES_WAIT_MS = 10000;
+// At logoff the monitor is gone this soon after WM_ENDSESSION, whoever keeps the status file
+// busy: waiting for the lock only once (2 s) would pass it.
+constexpr ULONGLONG SESSION_END_BOUND_MS = 1500;
+// A little more than one query cycle.
+constexpr DWORD ONE_CYCLE_MS = 2500;
 
 const std::wstring kRealStatusDialog = std::wstring(DIST_DIR_WIN) + L"\\vq7100sd.exe";
 
@@ -243,6 +248,45 @@ TEST_F(MonitorEdgesTest, ExitWhileAnotherProgramHoldsTheStatusFileLeavesNoFileBe
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor->Ended(END_WAIT_MS));
     EXPECT_FALSE(StatusFileExists());
+}
+
+// Logoff, shutdown or an installer's close while another program keeps the status file busy
+// and a status window is open: the monitor waits for no lock, ends within a moment, and its
+// status window program with it. The file it could not delete is left for its next start.
+TEST_F(MonitorEdgesTest, SessionEndWhileAnotherProgramHoldsTheStatusFileEndsAtOnce)
+{
+    const std::wstring printer = Unique(L"E2E Busy Logoff");
+    SpoolerQueue queue(printer, kSupportedDriver);
+    ASSERT_TRUE(queue.Added());
+    for (const SessionEndReason& reason : kSessionEndReasons) {
+        SCOPED_TRACE(reason.what);
+        std::unique_ptr<MonitorProcess> monitor;
+        HWND window = StartMonitor(monitor, 1);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PollUntil([&] { return HasSection(printer); }, RESULTS_WAIT_MS));
+        PostMessageW(window, WM_OPEN_STATUS_DIALOG, 0, 0);
+        ASSERT_NE(WaitForStatusWindow(printer + kEnglishTitleSuffix, START_WAIT_MS), nullptr);
+
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        // A whole cycle: the worker now waits for the lock, as the status window does.
+        PollUntil([] { return false; }, ONE_CYCLE_MS);
+        EXPECT_EQ(QueryEndSession(window, reason.reason, END_WAIT_MS), TRUE);
+        const ULONGLONG sent = GetTickCount64();
+        ASSERT_TRUE(EndSession(window, true, reason.reason, END_WAIT_MS));
+        const ULONGLONG returned = GetTickCount64() - sent;
+        const bool ended = monitor->Ended(END_WAIT_MS);
+        const ULONGLONG gone = GetTickCount64() - sent;
+        ASSERT_TRUE(ended);
+        EXPECT_LT(returned, SESSION_END_BOUND_MS) << "WM_ENDSESSION waited for the busy file";
+        EXPECT_LT(gone, SESSION_END_BOUND_MS) << "the monitor lingered after WM_ENDSESSION";
+        EXPECT_TRUE(PollUntil([] { return ProcessCount(L"vq7100sd.exe") == 0; }, END_WAIT_MS))
+            << "the status window program outlived the monitor";
+        busy.Release();
+        busy.WaitForHoldEnd();
+        EXPECT_TRUE(HasSection(printer)) << "held for the whole end: the file stays";
+        DeleteFileW(g_szStatusFilePath);
+    }
 }
 
 }  // namespace

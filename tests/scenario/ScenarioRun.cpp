@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "fixtures/PollUntil.h"
 #include "product/Messages.h"
@@ -177,8 +178,12 @@ bool ScenarioRun::Run()
         }
     }
     std::string drawn;
+    std::vector<const char*> names = {LONG_LIST_EVENT};
     for (const auto& kind : kEvents) {
-        const auto count = m_applied.find(kind.name);
+        names.push_back(kind.name);
+    }
+    for (const char* name : names) {
+        const auto count = m_applied.find(name);
         if (count != m_applied.end()) {
             drawn += (drawn.empty() ? "" : ", ") + count->first + " " + std::to_string(count->second);
         }
@@ -496,8 +501,8 @@ bool ScenarioRun::ApplyStatusWindowEvent(Event event)
     }
     case Event::TickDontShowAgain:
     case Event::ClearDontShowAgain: {
-        // The box writes its choice with the status file's wait: a file kept busy longer
-        // drops it, which is not what this event looks at.
+        // While the file is busy the box keeps its choice and writes it only once the file is
+        // free, after this step's check, which is not what this event looks at.
         if (m_desk.StatusFileBusy()) {
             return false;
         }
@@ -654,6 +659,53 @@ bool ScenarioRun::ReadListPlace(std::wstring (&names)[3], int& top)
     return true;
 }
 
+// Home, Page Down and a few keys in the list, then its bar scrolled by a few lines, each sent
+// to the list and so handled before the next (the keys do not depend on which window has the
+// keyboard). The list is looked at after each: Home is on the first row, from there Page Down
+// moves down, every key after Home leaves the focused row selected, and the list ends
+// scrolled from its top.
+bool ScenarioRun::MoveThroughList(HWND monitor)
+{
+    const UINT keys[] = {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP};
+    std::vector<std::pair<UINT, UINT>> steps = {{WM_KEYDOWN, VK_HOME}, {WM_KEYDOWN, VK_NEXT}};
+    const int presses = 1 + m_longListRandom.Below(MAX_LIST_KEYS);
+    const int lines = 1 + m_longListRandom.Below(MAX_SCROLL_LINES);
+    for (int i = 0; i < presses; ++i) {
+        steps.push_back({WM_KEYDOWN, keys[m_longListRandom.Below(4)]});
+    }
+    steps.insert(steps.end(), static_cast<size_t>(lines), {WM_VSCROLL, SB_LINEDOWN});
+    std::string trace;
+    ListPlace place;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto [message, code] = steps[i];
+        const bool sent = message == WM_KEYDOWN ? ProductView::PressListKey(monitor, code)
+                                                : ProductView::ScrollList(monitor, code);
+        if (!sent || !ProductView::ReadListPlace(monitor, place)) {
+            m_actionFailure = "keys could not reach the list";
+            return false;
+        }
+        trace += " " + std::to_string(place.focused) + "/" + std::to_string(place.selected) +
+                 "/" + std::to_string(place.top);
+        // Home on the first row moves nothing and so selects nothing.
+        const bool keyMissed =
+            message == WM_KEYDOWN &&
+            (i == 0 ? place.focused != 0
+                    : place.focused < 0 || place.selected != place.focused ||
+                          (i == 1 && place.focused <= 0));
+        const bool lastMissed = i + 1 == steps.size() && place.top <= 0;
+        if (keyMissed || lastMissed) {
+            m_actionFailure = "the keys and the scroll bar did not move through the list " +
+                              std::to_string(i + 1) + " steps in (focused/selected/top after " +
+                              "each:" + trace + ")";
+            return false;
+        }
+    }
+    Log("Home, Page Down and " + std::to_string(presses) + " keys in the list, then " +
+        std::to_string(lines) + " line(s) scrolled (focused/selected/top after each:" + trace +
+        ")");
+    return true;
+}
+
 // The user scrolls through a list of many queues and moves through it by keyboard; then a
 // printer changes. The row the user is on, the selection and the row at the top stay.
 bool ScenarioRun::LongList()
@@ -679,33 +731,25 @@ bool ScenarioRun::LongList()
     model.AskShown(true);
     Log(std::to_string(model.queues.size() - before) + " queues on \"FILE:\" added, " +
         std::to_string(model.queues.size()) + " in all; show the monitor window");
+    // While another program keeps the status file busy, the new queues' rows wait for it: the
+    // keys would move through the few rows there were.
+    if (m_desk.StatusFileBusy()) {
+        if (!m_desk.WaitForStatusFileFree(m_actionFailure)) {
+            return true;
+        }
+        Log("the status file is free again");
+    }
     std::vector<std::string> failures = Settle();
     if (!failures.empty()) {
         m_actionFailure = "with the long list: " + failures.front();
         return true;
     }
-    // Down the list by keyboard, then the bar scrolled by a few lines.
-    const UINT keys[] = {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP};
-    const int presses = 1 + m_longListRandom.Below(MAX_LIST_KEYS);
-    const int lines = 1 + m_longListRandom.Below(MAX_SCROLL_LINES);
-    bool sent = ProductView::PressListKey(monitor, VK_NEXT);
-    for (int i = 0; i < presses; ++i) {
-        sent = ProductView::PressListKey(monitor, keys[m_longListRandom.Below(4)]) && sent;
-    }
-    for (int i = 0; i < lines; ++i) {
-        sent = ProductView::ScrollList(monitor, SB_LINEDOWN) && sent;
+    if (!MoveThroughList(monitor)) {
+        return true;
     }
     std::wstring place[3];
     int top = -1;
-    if (!sent || !ReadListPlace(place, top)) {
-        m_actionFailure = m_actionFailure.empty() ? "keys could not reach the list" : m_actionFailure;
-        return true;
-    }
-    Log("Page Down and " + std::to_string(presses) + " keys in the list, then " +
-        std::to_string(lines) + " line(s) scrolled: on " + Narrow(place[0]) + ", " +
-        Narrow(place[2]) + " at the top");
-    if (place[0] == L"(none)" || top <= 0 || place[1] != place[0]) {
-        m_actionFailure = "the keys and the scroll bar did not move through the list";
+    if (!ReadListPlace(place, top)) {
         return true;
     }
     // A printer changes into a state that the list shows in other words.

@@ -44,6 +44,7 @@ private:
     // After the monitor has ended: nothing of it may be left or come back; then it starts again.
     bool CheckEndAndRestart();
     bool LongList();
+    bool MoveThroughList(HWND monitor);
     // The list's focused, selected and top printers; false (and m_actionFailure) when unread.
     bool ReadListPlace(std::wstring (&names)[3], int& top);
     void Log(const std::string& step);

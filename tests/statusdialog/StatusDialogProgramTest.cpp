@@ -469,6 +469,48 @@ TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
     EXPECT_TRUE(program.Ended());
 }
 
+// The file stays busy past the lock's wait of 2 s after the user's click: the choice is kept,
+// the box keeps showing it, and it is written once the file is free, by the window's
+// once-a-second refresh, or by the close when the window goes first.
+TEST_F(StatusDialogProgramTest, CheckBoxChoiceOutlastsABusyFile)
+{
+    struct Case {
+        const char* when;
+        bool closeWhileBusy;
+    };
+    for (const Case& c : {Case{"the window stays", false}, Case{"the window is closed", true}}) {
+        SCOPED_TRACE(c.when);
+        const std::wstring printer = Printer(c.closeWhileBusy ? L"tick closed" : L"tick kept");
+        Prepare(printer, L"8", L"1", L"0");
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        HWND box = GetDlgItem(window, IDC_SD_DONT_SHOW_AGAIN);
+        // Read past the lock: this thread's holder keeps it.
+        const auto showDlgAgain = [&] {
+            return GetPrivateProfileIntW(printer.c_str(), L"ShowDlgAgain", -1, g_szStatusFilePath);
+        };
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        DWORD_PTR answer = 0;
+        ASSERT_NE(SendMessageTimeoutW(box, BM_CLICK, 0, 0, SMTO_NORMAL, WINDOW_WAIT_MS, &answer),
+                  0u);
+        // Past the lock's wait and two of the window's refreshes.
+        Sleep(2500);
+        EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << "the tick was taken back";
+        EXPECT_EQ(showDlgAgain(), 0);
+        if (c.closeWhileBusy) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(Eventually([&] { return !IsWindow(window); }));
+            Sleep(300);
+        }
+        busy.Release();
+        EXPECT_TRUE(Eventually([&] { return showDlgAgain() == 1; })) << "the tick was lost";
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        EXPECT_TRUE(program.Ended());
+    }
+}
+
 // The monitor's exit raises its signal, then deletes the file; a click that comes before the
 // window has handled the monitor's close must not make the file again.
 TEST_F(StatusDialogProgramTest, CheckBoxWritesNothingOnceTheMonitorHasBegunToExit)
