@@ -100,7 +100,7 @@ INT_PTR CDialog::DoModal()
         EnableWindow(owner, FALSE);
     }
     if (m_bShowWhenRun && !m_bEndModal) {
-        ShowWindow(SW_SHOWNORMAL);
+        ShowWindow(m_nShowCommand);
     }
     CDialog* const enclosing = t_pInnermostModal;
     t_pInnermostModal = this;

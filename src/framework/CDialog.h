@@ -37,8 +37,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 // A modal dialog opened over another runs its loop inside the lower one's: ending the lower
 // one hides it at once, and its DoModal returns once the upper one's has. The object must
 // outlive its DoModal, also when its window is destroyed from outside meanwhile.
-// The dialog is shown after WM_INITDIALOG unless m_bShowWhenRun was cleared (a dialog that
-// stays hidden, such as a host window). Create makes the dialog modeless instead; the owner
+// The dialog is shown after WM_INITDIALOG with m_nShowCommand (SW_SHOWNA shows it on top
+// without taking the keyboard) unless m_bShowWhenRun was cleared (a dialog that stays hidden,
+// such as a host window). Create makes the dialog modeless instead; the owner
 // calls DestroyWindow (or lets the object go) to end it.
 //
 // Display scaling: the template lays the dialog out for the DPI of its monitor. On
@@ -93,6 +94,7 @@ protected:
     void SetTabOrder(std::initializer_list<int> controls) const;
 
     bool m_bShowWhenRun = true;
+    int m_nShowCommand = SW_SHOWNORMAL;
 
 private:
     static INT_PTR CALLBACK NoDialogProc(HWND, UINT, WPARAM, LPARAM);

@@ -161,6 +161,13 @@ BOOL CShowDlg::OnInitDialog()
     if (!m_monitorExit.MonitorRunning()) {
         EndDialog(IDCANCEL);
     }
+    // Only a window the user asked for takes the keyboard. One the monitor opened by itself,
+    // or whose opening the busy file has not told yet, comes up on top without taking the
+    // keyboard from whatever the user is typing in: no first focus, shown not activated.
+    if (!m_bAskedByUser) {
+        m_nShowCommand = SW_SHOWNA;
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -253,6 +260,7 @@ void CShowDlg::Refresh()
     m_model = model;
     m_bModelShown = true;
     if (firstRead) {
+        m_bAskedByUser = runMode == 1;
         m_bOpenedForProblem = runMode == 0 && (m_model.state == PrinterState::Error ||
                                                m_model.state == PrinterState::Warning);
     }

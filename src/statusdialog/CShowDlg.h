@@ -106,6 +106,8 @@ private:
     // an error, as the first read that got the file found it: the state text is an alert,
     // announced as the window opens or, when the file was busy until then, at that read.
     bool m_bOpenedForProblem = false;
+    // The first read that got the file found "RunMode" 1: the user asked for the window.
+    bool m_bAskedByUser = false;
     // The window is on the screen and its opening announced: what a read changes from then
     // on is announced as it is shown.
     bool m_bOnScreen = false;

@@ -21,6 +21,7 @@
 #include "fixtures/WinEventRecorder.h"
 #include "fixtures/WindowPump.h"
 #include "framework/Handles.h"
+#include "framework/UniqueResource.h"
 #include "product/LanguageModule.h"
 #include "product/LanguageSelection.h"
 #include "product/Messages.h"
@@ -117,7 +118,9 @@ public:
             if (Ended(0) && (rival == nullptr || rival->Ended(0))) {
                 return nullptr;
             }
-            Sleep(POLL_MS);
+            // Pumping: a WinEvent hook of this thread hears the window's first announcements
+            // only while the thread takes its messages (Wine drops them otherwise).
+            PumpUntil([] { return false; }, POLL_MS, POLL_MS);
         }
         return nullptr;
     }
@@ -163,6 +166,12 @@ bool Eventually(Done done)
     }
     return false;
 }
+
+struct WindowTraits {
+    static HWND Invalid() { return nullptr; }
+    static void Close(HWND window) { DestroyWindow(window); }
+};
+using WindowHandle = UniqueResource<HWND, WindowTraits>;
 
 bool ShowsText(HWND window, int id, const std::wstring& expected)
 {
@@ -670,6 +679,62 @@ TEST_F(StatusDialogProgramTest, WindowOpenedByItselfForAProblemIsAnnouncedAsAnAl
         EXPECT_NE(TextOf(window, IDC_SD_STATUS_TEXT), reading);
         EXPECT_EQ(read[0].name, c.alert ? printer + L": " + TextOf(window, IDC_SD_STATUS_TEXT)
                                         : TextOf(window, IDC_SD_STATUS_TEXT));
+        PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+        EXPECT_TRUE(program.Ended());
+    }
+}
+
+// A user typing in another program's window keeps the keyboard when the monitor opens a
+// window by itself; a window the user asked for takes it. A "RunMode" the busy file does not
+// tell at the start counts as not asked.
+TEST_F(StatusDialogProgramTest, OnlyAWindowTheUserAskedForTakesTheKeyboard)
+{
+    const struct {
+        const wchar_t* tag;
+        const wchar_t* runMode;
+        bool busyAtStart;
+        bool takesKeyboard;
+    } kCases[] = {
+        {L"keys jam", L"0", false, false},
+        {L"keys asked", L"1", false, true},
+        {L"keys asked busy", L"1", true, false},
+    };
+    for (const auto& c : kCases) {
+        const std::wstring printer = Printer(c.tag);
+        SCOPED_TRACE(std::string(printer.begin(), printer.end()));
+        Prepare(printer, L"4", L"5", c.runMode);
+        // The user's window: an edit box with the keyboard, in the foreground.
+        WindowHandle typing(CreateWindowExW(0, L"EDIT", L"typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                            0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(typing);
+        SetForegroundWindow(typing.Get());
+        SetFocus(typing.Get());
+        PumpUntil([&] { return GetForegroundWindow() == typing.Get(); }, WINDOW_WAIT_MS, POLL_MS);
+        ASSERT_EQ(GetForegroundWindow(), typing.Get());
+        std::optional<StatusFileLockHolder> busy;
+        if (c.busyAtStart) {
+            busy.emplace();
+            ASSERT_TRUE(busy->Held());
+        }
+        DialogProcess program(L" " + printer);
+        HWND window = program.WaitForWindow(Title(printer).c_str());
+        ASSERT_NE(window, nullptr);
+        busy.reset();
+        // Past the window's first reads and anything its showing might still do.
+        PumpUntil([&] { return GetForegroundWindow() == window; }, 2500, POLL_MS);
+        EXPECT_EQ(GetForegroundWindow() == window, c.takesKeyboard);
+        GUITHREADINFO keyboard{};
+        keyboard.cbSize = sizeof keyboard;
+        ASSERT_TRUE(GetGUIThreadInfo(0, &keyboard));
+        EXPECT_EQ(keyboard.hwndFocus == typing.Get(), !c.takesKeyboard);
+        EXPECT_EQ(keyboard.hwndFocus != nullptr && GetAncestor(keyboard.hwndFocus, GA_ROOT) == window,
+                  c.takesKeyboard);
+        // On top of the user's window all the same.
+        bool above = false;
+        for (HWND w = GetWindow(window, GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+            above = above || w == typing.Get();
+        }
+        EXPECT_TRUE(above) << "the status window is not above the user's window";
         PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
         EXPECT_TRUE(program.Ended());
     }
