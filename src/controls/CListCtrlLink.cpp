@@ -187,9 +187,14 @@ AccessibleDescription CListCtrlLink::DescribeAccessible(long child) const
             description.name += text;
         }
     }
-    description.state = STATE_SYSTEM_FOCUSABLE;
+    // Selectable and selected as the system's list rows are, so that the list's own
+    // selection events name a row that says it is selected.
+    description.state = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
     if (HasKeyboardFocus() && (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED) != 0) {
         description.state |= STATE_SYSTEM_FOCUSED;
+    }
+    if ((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0) {
+        description.state |= STATE_SYSTEM_SELECTED;
     }
     const int top = GetTopIndex();
     if (row < top || row >= top + CountPerPage()) {

@@ -330,6 +330,14 @@ TEST_F(MonitorAccessibilityTest, ShowingPutsTheKeyboardOnTheRowThatNeedsAttentio
     EXPECT_LT(jammed, list.GetTopIndex() + list.CountPerPage()) << "the row is in view";
     EXPECT_NE(ReadAccessible(list.m_hWnd)[jammed + 1].state & STATE_SYSTEM_FOCUSED, 0);
     EXPECT_EQ(ReadAccessibleFocus(list.m_hWnd), jammed + 1);
+    // The selection as the list's own selection events tell it: on the row selected only.
+    list.SetItemState(jammed, LVIS_SELECTED, LVIS_SELECTED);
+    const std::vector<AccessibleNode> rows = ReadAccessible(list.m_hWnd);
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        const DWORD state = rows[static_cast<size_t>(row) + 1].state;
+        EXPECT_NE(state & STATE_SYSTEM_SELECTABLE, 0) << "row " << row;
+        EXPECT_EQ((state & STATE_SYSTEM_SELECTED) != 0, row == jammed) << "row " << row;
+    }
 
     SetFocus(monitor->GetDlgItem(IDC_HIDE_BUTTON));
     PumpWindowMessages();
