@@ -164,7 +164,7 @@ YearFigures SimulateYear(int pagesPerWorkday)
     TonerHistory history;
     wchar_t path[TONER_PATH_CAPACITY];
     if (history.Allocate() && TonerHistoryPath(folder.Path(), L"Office", path) &&
-        ReadTonerHistory(path, history, g_now)) {
+        ReadTonerHistory(path, history)) {
         figures.samples = history.Count();
     }
     return figures;

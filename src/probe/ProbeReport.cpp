@@ -65,9 +65,10 @@ int TonerDaysLeftOf(const wchar_t* queue, const NagiosFacts& facts)
     TonerHistory history;
     const long long now = TonerHistoryBook::SystemClock();
     if (!facts.answered || !history.Allocate() || !TonerHistoryFolder(folder) ||
-        !TonerHistoryPath(folder, queue, path) || !ReadTonerHistory(path, history, now)) {
+        !TonerHistoryPath(folder, queue, path) || !ReadTonerHistory(path, history)) {
         return TONER_UNKNOWN;
     }
+    history.ForgetLaterThan(now);
     const TonerSample latest = {now, facts.tonerPercent, static_cast<int>(facts.pageCount)};
     return history.Forecast(latest, now).daysLeft;
 }

@@ -331,9 +331,10 @@ void CShowDlg::LoadTonerHistory()
     wchar_t folder[TONER_PATH_CAPACITY];
     wchar_t path[TONER_PATH_CAPACITY];
     if (!TonerHistoryFolder(folder) || !TonerHistoryPath(folder, m_szPrinterName, path) ||
-        !ReadTonerHistory(path, m_tonerHistory, TonerHistoryBook::SystemClock())) {
+        !ReadTonerHistory(path, m_tonerHistory)) {
         m_tonerHistory.Clear();
     }
+    m_tonerHistory.ForgetLaterThan(TonerHistoryBook::SystemClock());
 }
 
 void CShowDlg::ShowTexts()

@@ -57,12 +57,14 @@ bool TonerHistory::Allocate()
     if (!m_samples) {
         m_samples.reset(new (std::nothrow) TonerSample[TONER_HISTORY_CAPACITY + 1]);
     }
-    m_count = 0;
+    Clear();
     return m_samples != nullptr;
 }
 
 bool TonerHistory::Record(const TonerSample& reading)
 {
+    m_standsFor = reading;
+    m_standIn = reading;
     // A level above 100 is no percentage: the estimate has no use for it.
     if (!m_samples || reading.time < 0 || reading.toner < 0 || reading.toner > 100 ||
         reading.pages < 0 || reading.pages > 65535) {
@@ -70,15 +72,34 @@ bool TonerHistory::Record(const TonerSample& reading)
     }
     bool changed = false;
     TonerSample kept = reading;
-    // A reading older than the last kept one: the clock was put right, and the readings kept
-    // later than it came from a wrong clock. The history stays in time order.
-    while (m_count != 0 && m_samples[m_count - 1].time > reading.time) {
-        --m_count;
+    if (m_count != 0 && m_samples[m_count - 1].time > reading.time) {
+        if (!OutweighsLaterReadings(reading)) {
+            // Forecast as at the last kept reading, with what the printer says now.
+            m_standIn.time = m_samples[m_count - 1].time;
+            return false;
+        }
+        while (m_count != 0 && m_samples[m_count - 1].time > reading.time) {
+            --m_count;
+        }
         changed = true;
     }
+    m_olderSince = -1;
+    const bool heldDip = m_heldDip;
+    m_heldDip = false;
     if (m_count != 0) {
+        const TonerSample& latest = m_samples[m_count - 1];
+        // A fall to a dip this level came back from before: a level flickering between the
+        // two (a coarse 10 and 0) is read at the level it keeps coming back to. Read there
+        // twice in a row, the fall is kept.
+        if (latest.toner == m_dipFrom && reading.toner == m_dipTo && !heldDip) {
+            m_heldDip = true;
+            m_standIn.toner = latest.toner;
+            return false;
+        }
         const size_t dip = DipStart(reading.toner);
         if (dip != 0) {
+            m_dipFrom = m_samples[dip - 1].toner;
+            m_dipTo = m_samples[m_count - 1].toner;
             m_count = dip;
             changed = true;
         }
@@ -104,6 +125,27 @@ bool TonerHistory::Record(const TonerSample& reading)
     }
     m_samples[m_count++] = kept;
     return true;
+}
+
+// A reading older than the last kept one: either the clock is behind now (a dead clock
+// battery, a wrong time set for a while) or it was ahead when the later readings were kept
+// and has been put right. The later readings give way only when they are the lesser
+// evidence: a single reading, or a span shorter than that of the readings kept before them
+// or than the run of older readings seen since. Until then the older readings are set
+// aside, so a clock wrong for a while (back to 2000 with a dead clock battery) loses nothing.
+bool TonerHistory::OutweighsLaterReadings(const TonerSample& reading)
+{
+    if (m_olderSince < 0 || reading.time < m_olderSince) {
+        m_olderSince = reading.time;
+    }
+    size_t split = m_count;
+    while (split != 0 && m_samples[split - 1].time > reading.time) {
+        --split;
+    }
+    const long long laterSpan = m_samples[m_count - 1].time - m_samples[split].time;
+    const long long earlierSpan = split != 0 ? m_samples[split - 1].time - m_samples[0].time : 0;
+    return m_count - split == 1 || earlierSpan > laterSpan ||
+           reading.time - m_olderSince > laterSpan;
 }
 
 // The highest level kept since the current cartridge's first reading.
@@ -146,17 +188,37 @@ void TonerHistory::ForgetLaterThan(long long now)
     }
 }
 
+void TonerHistory::Clear()
+{
+    m_count = 0;
+    m_olderSince = -1;
+    m_dipFrom = -1;
+    m_dipTo = -1;
+    m_heldDip = false;
+    m_standsFor = {-1, -1, -1};
+}
+
 TonerForecast TonerHistory::Forecast(const TonerSample& latest, long long now) const
 {
     if (!m_samples) {
         return {TONER_UNKNOWN, TONER_UNKNOWN};
     }
     const TonerSample* last = m_count != 0 ? &m_samples[m_count - 1] : nullptr;
-    if (last != nullptr && last->time == latest.time && last->toner == latest.toner &&
-        last->pages == latest.pages) {
+    TonerSample reading = latest;
+    if (latest.time == m_standsFor.time && latest.toner == m_standsFor.toner &&
+        latest.pages == m_standsFor.pages) {
+        reading = m_standIn;
+    }
+    // A reading with no level leaves the level as it was last kept.
+    if (last != nullptr && (reading.toner < 0 || reading.toner > 100)) {
+        reading.toner = last->toner;
+    }
+    now = now > reading.time ? now : reading.time;
+    if (last != nullptr && last->time == reading.time && last->toner == reading.toner &&
+        last->pages == reading.pages) {
         return EstimateToner(m_samples.get(), m_count, now);
     }
-    m_samples[m_count] = latest;
+    m_samples[m_count] = reading;
     return EstimateToner(m_samples.get(), m_count + 1, now);
 }
 
@@ -206,7 +268,7 @@ size_t TonerHistory::Compose(char* out, size_t capacity) const
 
 bool TonerHistory::Parse(const char* text, size_t size)
 {
-    m_count = 0;
+    Clear();
     if (!m_samples || !ParseReadings(text, size)) {
         m_count = 0;
         return false;

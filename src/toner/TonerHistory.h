@@ -13,9 +13,13 @@
 // are printed, which is what the page rate needs. A level above 100, or a rise smaller than a
 // cartridge change (a level flickering between two values), is not kept, nor a coarse step
 // back to a level the cartridge had (StepsBack: read as the level it fell to). When the level
-// comes back from a dip (ReturnsFromDip), the readings of the dip are dropped. The history stays in
-// time order: a reading older than the last kept one (the clock was put right) drops the
-// readings kept later than it. The history never holds more than TONER_HISTORY_CAPACITY
+// comes back from a dip (ReturnsFromDip), the readings of the dip are dropped, and while the
+// level keeps falling to that dip and coming back (a coarse 10 and 0), the falls are not kept.
+// The history stays in time order: a reading older than the last kept one is set aside (the
+// clock is behind for a while) until the readings kept later than it are the lesser evidence
+// (OutweighsLaterReadings: the clock was ahead and has been put right); they are dropped then.
+// A reading that is not kept still counts in the forecast, as the level kept last when it
+// has none. The history never holds more than TONER_HISTORY_CAPACITY
 // readings: a full one thins its older half, keeping every cartridge's first reading, so the
 // file stays within TONER_HISTORY_MOST_BYTES.
 //
@@ -41,12 +45,14 @@ public:
 
     // Keeps reading when it tells something new (above); true when the history changed.
     bool Record(const TonerSample& reading);
-    void Clear() { m_count = 0; }
-    // Drops the readings later than now: they came from a clock that was ahead and has been
-    // put right since, and would stand in the chart and the forecast until the next reading.
+    void Clear();
+    // Drops the readings later than now, for a reader that only shows or judges the history:
+    // a clock was ahead then or is behind now, and until the monitor's next readings tell
+    // which, they are not drawn or judged. The monitor itself never drops them so.
     void ForgetLaterThan(long long now);
 
-    // The forecast at now with latest as the printer's newest reading, whether kept or not.
+    // The forecast at now with latest as the printer's newest reading, whether kept or not
+    // (read as Record read it when it was the last reading recorded).
     TonerForecast Forecast(const TonerSample& latest, long long now) const;
 
     const TonerSample* Samples() const { return m_samples.get(); }
@@ -59,6 +65,7 @@ public:
     bool Parse(const char* text, size_t size);
 
 private:
+    bool OutweighsLaterReadings(const TonerSample& reading);
     void Thin();
     int CartridgeTop() const;
     size_t DipStart(int level) const;
@@ -67,4 +74,14 @@ private:
     // One place more than the capacity: the newest reading that was not kept goes there.
     std::unique_ptr<TonerSample[]> m_samples;
     size_t m_count = 0;
+    // Since when readings older than the last kept one have come in a row; -1: none.
+    long long m_olderSince = -1;
+    // The levels of the last dip the level came back from, and whether the last reading was
+    // a fall to it that was not kept.
+    int m_dipFrom = -1;
+    int m_dipTo = -1;
+    bool m_heldDip = false;
+    // The last reading recorded, and the reading the forecast takes for it.
+    TonerSample m_standsFor = {-1, -1, -1};
+    TonerSample m_standIn = {-1, -1, -1};
 };

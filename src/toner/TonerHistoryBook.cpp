@@ -121,7 +121,8 @@ TonerHistoryBook::Entry* TonerHistoryBook::Add(const wchar_t* printer)
         entry->path[0] = L'\0';
     } else {
         // A missing or spoilt file starts the history afresh; the first reading replaces it.
-        ReadTonerHistory(entry->path, entry->history, m_clock());
+        // Readings dated later than now stay: the clock may be the one that is wrong.
+        ReadTonerHistory(entry->path, entry->history);
     }
     m_entries[m_count] = std::move(entry);
     return m_entries[m_count++].get();

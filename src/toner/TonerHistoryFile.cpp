@@ -98,7 +98,7 @@ bool TonerHistoryPath(const wchar_t* folder, const wchar_t* printer,
     return true;
 }
 
-bool ReadTonerHistory(const wchar_t* path, TonerHistory& history, long long now)
+bool ReadTonerHistory(const wchar_t* path, TonerHistory& history)
 {
     history.Clear();
     FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -116,11 +116,7 @@ bool ReadTonerHistory(const wchar_t* path, TonerHistory& history, long long now)
                            nullptr)) {
         return false;
     }
-    if (!history.Parse(text.get(), read)) {
-        return false;
-    }
-    history.ForgetLaterThan(now);
-    return true;
+    return history.Parse(text.get(), read);
 }
 
 bool WriteTonerHistory(const wchar_t* path, const TonerHistory& history)

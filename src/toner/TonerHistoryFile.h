@@ -20,10 +20,12 @@ bool TonerHistoryFolder(wchar_t (&folder)[TONER_PATH_CAPACITY]);
 bool TonerHistoryPath(const wchar_t* folder, const wchar_t* printer,
                       wchar_t (&path)[TONER_PATH_CAPACITY]);
 
-// Reads a printer's history as it stands at now (seconds since 1970, UTC): readings dated
-// later (a clock that was ahead) are left out. False, with the history empty, when the file
-// is missing, too large or spoilt. A reader never sees a file half-written (WriteTonerHistory).
-bool ReadTonerHistory(const wchar_t* path, TonerHistory& history, long long now);
+// Reads a printer's history whole, readings dated later than now included: the monitor
+// judges them by the readings that follow (TonerHistory::Record); a reader that only shows or
+// judges the history leaves them out (TonerHistory::ForgetLaterThan). False, with the
+// history empty, when the file is missing, too large or spoilt. A reader never sees a file
+// half-written (WriteTonerHistory).
+bool ReadTonerHistory(const wchar_t* path, TonerHistory& history);
 
 // Replaces the file whole: the text goes to a temporary file of this process beside it,
 // which is then moved over the old one, so that a crash or a second writer leaves either the

@@ -46,7 +46,7 @@ public:
     void ReadLevel(int toner)
     {
         m_time += 60;
-        m_kept += m_history.Record({m_time, toner, m_counter}) ? 1 : 0;
+        m_kept += m_history.Record({m_time + m_offset, toner, m_counter}) ? 1 : 0;
     }
     // From now on every other reading has the level flicker gives it (null: none).
     void Flicker(int (*flicker)(int level)) { m_flicker = flicker; }
@@ -73,6 +73,8 @@ public:
         m_time += 60;
         Read();
     }
+    // From now on the printer's clock is this far ahead (behind, when negative) of the time.
+    void SetClockOffset(long long seconds) { m_offset = seconds; }
     void Wait(long long seconds)
     {
         m_time += seconds;
@@ -111,6 +113,7 @@ private:
     void Read()
     {
         TonerSample reading = Latest();
+        reading.time += m_offset;
         if (m_flicker != nullptr && (m_reads++ % 2) == 1) {
             reading.toner = m_flicker(reading.toner);
         }
@@ -134,6 +137,7 @@ private:
     double m_edge = 0;
     long long m_edgeReads = 0;
     int m_kept = 0;
+    long long m_offset = 0;
 };
 
 struct Trace {
@@ -356,6 +360,81 @@ TEST(TonerEstimateTest, CoarseStepsOnTheEdgeKeepAHandfulAndForecastSteadily)
         ASSERT_NE(forecasts[0].pagesLeft, TONER_UNKNOWN) << c.name;
         // The step below seen early: one step sooner at most.
         EXPECT_NEAR(forecasts[1].pagesLeft, forecasts[0].pagesLeft, 10 * 50) << c.name;
+    }
+}
+
+struct ClockCase {
+    const char* name;
+    void (*wrong)(SimulatedPrinter& printer);  // what the wrong clock does
+    bool historyBefore;  // six steady weeks before the clock went wrong, all kept
+};
+
+// A clock wrong for a while (behind: a dead clock battery reads 2000-01-01; ahead, then put
+// right) loses nothing learned before it went wrong, and once it is right again (for the
+// weeks the page rate is measured over) the forecast is sound.
+TEST(TonerEstimateTest, ClockWrongForAWhileLosesNothingLearned)
+{
+    constexpr long long YEAR_2000 = 946684800;
+    const ClockCase cases[] = {
+        {"behind once",
+         [](SimulatedPrinter& p) {
+             p.SetClockOffset(YEAR_2000 - p.Now());
+             p.PrintNow(10);
+         },
+         true},
+        {"behind for a day",
+         [](SimulatedPrinter& p) {
+             p.SetClockOffset(YEAR_2000 - p.Now());
+             p.RunDays(1, 140);
+         },
+         true},
+        {"ahead once, then right",
+         [](SimulatedPrinter& p) {
+             p.SetClockOffset(5 * 365 * DAY);
+             p.PrintNow(10);
+         },
+         true},
+        {"ahead for weeks, then right",
+         [](SimulatedPrinter& p) {
+             p.SetClockOffset(365 * DAY);
+             p.RunDays(14, 140);
+         },
+         true},
+        {"first reading far ahead",
+         [](SimulatedPrinter& p) {
+             p.SetClockOffset(5 * 365 * DAY);
+             p.PrintNow(10);
+         },
+         false},
+    };
+    for (const ClockCase& c : cases) {
+        SimulatedPrinter printer(100, 100, 0);
+        size_t keptBefore = 0;
+        if (c.historyBefore) {
+            printer.RunDays(42, 140);
+            keptBefore = printer.History().Count();
+        }
+        const TonerSample lastBefore =
+            keptBefore != 0 ? printer.History().Samples()[keptBefore - 1] : TonerSample{};
+        c.wrong(printer);
+        printer.SetClockOffset(0);
+        printer.RunDays(35, 140);
+
+        const TonerHistory& history = printer.History();
+        ASSERT_GE(history.Count(), keptBefore) << c.name;
+        if (keptBefore != 0) {
+            const TonerSample& kept = history.Samples()[keptBefore - 1];
+            EXPECT_EQ(kept.time, lastBefore.time) << c.name;
+            EXPECT_EQ(kept.pages, lastBefore.pages) << c.name;
+        }
+        for (size_t i = 1; i < history.Count(); ++i) {
+            EXPECT_LT(history.Samples()[i - 1].time, history.Samples()[i].time) << c.name;
+        }
+        EXPECT_LE(history.Samples()[history.Count() - 1].time, printer.Now()) << c.name;
+        const TonerForecast forecast = printer.Forecast();
+        const double truth = static_cast<double>(printer.TruePagesLeft());
+        EXPECT_NEAR(forecast.pagesLeft, truth, truth * 0.10) << c.name;
+        EXPECT_NEAR(forecast.daysLeft, truth / 100.0, truth / 100.0 * 0.15 + 0.5) << c.name;
     }
 }
 

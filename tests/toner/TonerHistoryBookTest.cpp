@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -159,46 +160,112 @@ TEST_F(TonerHistoryBookTest, LevelFlickeringBetweenTwoStepsDoesNotRewriteTheFile
     EXPECT_EQ(forecasts[0].pagesLeft, forecasts[1].pagesLeft);
 }
 
-// Readings dated later than now (the clock was ahead and is put right) are left out by every
-// reader of the file; a monitor started afresh forecasts as from the history without them.
-TEST_F(TonerHistoryBookTest, ReadingsLaterThanNowAreNotRead)
+// A monitor started while the clock is wrong (a dead clock battery reads 2000-01-01) keeps
+// the history in its file and its forecast; a reader that draws or judges the history leaves
+// out the readings dated later than now, but they stay in the file.
+TEST_F(TonerHistoryBookTest, MonitorStartedWithTheClockBehindKeepsTheHistory)
 {
     const std::wstring path = PathOf(L"Office");
+    int pages = 0;
+    int level = 80;
+    TonerForecast before = {};
     {
         TonerHistoryBook book(folder.c_str(), &TestClock);
-        int pages = 0;
-        int level = 80;
         Print(book, L"Office", pages, level, 40);
+        g_now += 2;
+        before = book.Observe(L"Office", level, pages);
     }
-    TonerHistory before;
-    ASSERT_TRUE(before.Allocate());
-    ASSERT_TRUE(ReadTonerHistory(path.c_str(), before, g_now));
-    const size_t kept = before.Count();
-    ASSERT_GT(kept, 2u);
-    const TonerSample last = before.Samples()[kept - 1];
+    ASSERT_NE(before.pagesLeft, TONER_UNKNOWN);
+    const std::string written = ReadFileBytes(path.c_str());
+    TonerHistory kept;
+    ASSERT_TRUE(kept.Allocate());
+    ASSERT_TRUE(ReadTonerHistory(path.c_str(), kept));
 
-    // The same history with a new cartridge and more, dated days ahead.
-    const long long now = g_now;
+    const long long right = g_now;
+    g_now = 946684800;
     {
-        TonerHistoryBook ahead(folder.c_str(), &TestClock);
-        g_now = now + 3 * DAY;
-        ahead.Observe(L"Office", 100, last.pages + 10);
-        g_now = now + 4 * DAY;
-        ahead.Observe(L"Office", 90, last.pages + 1010);
+        TonerHistoryBook wrongClock(folder.c_str(), &TestClock);
+        for (int i = 0; i < 10; ++i) {
+            g_now += 2;
+            EXPECT_EQ(wrongClock.Observe(L"Office", level, pages).pagesLeft, before.pagesLeft);
+        }
+        Print(wrongClock, L"Office", pages, level, 4);
     }
-    g_now = now;
+    EXPECT_EQ(ReadFileBytes(path.c_str()), written);
+    TonerHistory drawn;
+    ASSERT_TRUE(drawn.Allocate());
+    ASSERT_TRUE(ReadTonerHistory(path.c_str(), drawn));
+    drawn.ForgetLaterThan(g_now);
+    EXPECT_EQ(drawn.Count(), 0u);
+
+    g_now = right + 600;
+    TonerHistoryBook restarted(folder.c_str(), &TestClock);
+    const TonerForecast after = restarted.Observe(L"Office", level, pages);
+    EXPECT_NEAR(after.pagesLeft, before.pagesLeft, 200);
     TonerHistory read;
     ASSERT_TRUE(read.Allocate());
-    ASSERT_TRUE(ReadTonerHistory(path.c_str(), read, now));
-    ASSERT_EQ(read.Count(), kept);
-    EXPECT_EQ(read.Samples()[kept - 1].time, last.time);
-    ASSERT_TRUE(ReadTonerHistory(path.c_str(), read, now + 3 * DAY));
-    EXPECT_EQ(read.Count(), kept + 1);
+    ASSERT_TRUE(ReadTonerHistory(path.c_str(), read));
+    ASSERT_GE(read.Count(), kept.Count());
+    for (size_t i = 0; i < kept.Count(); ++i) {
+        EXPECT_EQ(read.Samples()[i].time, kept.Samples()[i].time);
+    }
+}
 
-    TonerHistoryBook restarted(folder.c_str(), &TestClock);
-    const TonerForecast forecast = restarted.Observe(L"Office", last.toner, last.pages);
-    EXPECT_EQ(forecast.pagesLeft, before.Forecast(last, now).pagesLeft);
-    EXPECT_NE(forecast.pagesLeft, TONER_UNKNOWN);
+// A coarse printer whose level flickers between 10 and 0 every cycle for an hour (a fall to
+// 0 may be a cartridge out for a moment, so the first one is a dip): the file is written a
+// few times, not every cycle, and the forecast stays.
+TEST_F(TonerHistoryBookTest, LevelFlickeringToZeroDoesNotRewriteTheFile)
+{
+    TonerHistoryBook book(folder.c_str(), &TestClock);
+    int pages = 1000;
+    for (int level = 100; level >= 10; level -= 10) {
+        pages += 500;
+        g_now += 3600;
+        book.Observe(L"Office", level, pages);
+    }
+    g_now += 2;
+    const TonerForecast steady = book.Observe(L"Office", 10, pages);
+    ASSERT_NE(steady.pagesLeft, TONER_UNKNOWN);
+    const std::wstring path = PathOf(L"Office");
+    std::string previous = ReadFileBytes(path.c_str());
+    int rewrites = 0;
+    int unsteady = 0;
+    for (int cycle = 0; cycle < 1800; ++cycle) {
+        g_now += 2;
+        pages += cycle % 100 == 0 ? 1 : 0;
+        const TonerForecast forecast = book.Observe(L"Office", cycle % 2 == 0 ? 0 : 10, pages);
+        unsteady += cycle > 4 && std::abs(forecast.pagesLeft - steady.pagesLeft) > 20 ? 1 : 0;
+        const std::string now = ReadFileBytes(path.c_str());
+        rewrites += now != previous ? 1 : 0;
+        previous = now;
+    }
+    EXPECT_LE(rewrites, 3);
+    EXPECT_EQ(unsteady, 0);
+    // Read at 0 cycle after cycle, the cartridge is empty.
+    g_now += 2;
+    book.Observe(L"Office", 0, pages);
+    g_now += 2;
+    EXPECT_EQ(book.Observe(L"Office", 0, pages).pagesLeft, 0);
+}
+
+// A printer that now and then reports no level (255) keeps its forecast: the status file is
+// not written every cycle.
+TEST_F(TonerHistoryBookTest, ReadingWithNoLevelLeavesTheForecastStanding)
+{
+    TonerHistoryBook book(folder.c_str(), &TestClock);
+    EXPECT_EQ(book.Observe(L"Office", 255, 10).pagesLeft, TONER_UNKNOWN);
+    int pages = 0;
+    int level = 80;
+    Print(book, L"Office", pages, level, 40);
+    g_now += 2;
+    const TonerForecast steady = book.Observe(L"Office", level, pages);
+    ASSERT_NE(steady.pagesLeft, TONER_UNKNOWN);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        g_now += 2;
+        const TonerForecast forecast = book.Observe(L"Office", cycle % 2 == 0 ? 255 : level, pages);
+        EXPECT_EQ(forecast.pagesLeft, steady.pagesLeft) << cycle;
+        EXPECT_EQ(forecast.daysLeft, steady.daysLeft) << cycle;
+    }
 }
 
 TEST_F(TonerHistoryBookTest, SpoiltFileIsStartedAfresh)
@@ -212,7 +279,7 @@ TEST_F(TonerHistoryBookTest, SpoiltFileIsStartedAfresh)
         EXPECT_EQ(book.Observe(L"Office", 50, 10).pagesLeft, TONER_UNKNOWN);
         TonerHistory read;
         ASSERT_TRUE(read.Allocate());
-        EXPECT_TRUE(ReadTonerHistory(path.c_str(), read, g_now));
+        EXPECT_TRUE(ReadTonerHistory(path.c_str(), read));
         EXPECT_EQ(read.Count(), 1u);
     }
 }
@@ -262,7 +329,7 @@ TEST_F(TonerHistoryBookTest, AwkwardQueueNamesKeepAHistory)
         book.Observe(name, 80, 10);
         TonerHistory read;
         ASSERT_TRUE(read.Allocate());
-        EXPECT_TRUE(ReadTonerHistory(PathOf(name).c_str(), read, g_now)) << PathOf(name);
+        EXPECT_TRUE(ReadTonerHistory(PathOf(name).c_str(), read)) << PathOf(name);
         EXPECT_EQ(read.Count(), 1u) << PathOf(name);
     }
 }

@@ -50,19 +50,23 @@ TEST_F(TonerHistoryTest, KeepsOnlyReadingsThatTellSomethingNew)
     EXPECT_EQ(history.Count(), 4u);
 }
 
-// After a clock put right the history stays in time order: readings later than an older
-// reading came from a wrong clock and go, whether seen by Record or read from a file.
+// The history stays in time order: a file of readings out of order (not written so by this
+// version) drops those later than an older one; Record sets an older reading aside while the
+// readings later than it are more than one and span longer than the older ones seen since.
 TEST_F(TonerHistoryTest, ClockPutRightKeepsTimeOrder)
 {
     struct Case {
         const char* name;
         long long times[4];  // after the start
-        size_t count;
+        size_t count;        // read from a file
+        size_t recorded;     // kept by Record
+        int recordedLast;    // the index of Record's last reading
     };
     const Case cases[] = {
-        {"first reading years ahead", {5LL * 365 * 86400, 0, 60, 120}, 3},
-        {"clock set back amid", {0, 7200, 14400, 3600}, 2},
-        {"in order", {0, 60, 120, 180}, 4},
+        {"first reading years ahead", {5LL * 365 * 86400, 0, 60, 120}, 3, 3, 3},
+        {"clock set back amid", {0, 7200, 14400, 3600}, 2, 3, 2},
+        {"one reading ahead, then right", {0, 3600, 5LL * 365 * 86400, 7200}, 3, 3, 3},
+        {"in order", {0, 60, 120, 180}, 4, 4, 3},
     };
     for (const Case& c : cases) {
         TonerHistory fromRecord;
@@ -83,12 +87,15 @@ TEST_F(TonerHistoryTest, ClockPutRightKeepsTimeOrder)
         TonerHistory fromFile;
         ASSERT_TRUE(fromFile.Allocate());
         ASSERT_TRUE(fromFile.Parse(text.data(), text.size())) << c.name;
+        ASSERT_EQ(fromFile.Count(), c.count) << c.name;
+        EXPECT_EQ(fromFile.Samples()[c.count - 1].time, START + c.times[3]) << c.name;
+        ASSERT_EQ(fromRecord.Count(), c.recorded) << c.name;
+        EXPECT_EQ(fromRecord.Samples()[c.recorded - 1].time, START + c.times[c.recordedLast])
+            << c.name;
         for (const TonerHistory* h : {&fromRecord, &fromFile}) {
-            ASSERT_EQ(h->Count(), c.count) << c.name;
             for (size_t i = 1; i < h->Count(); ++i) {
                 EXPECT_LT(h->Samples()[i - 1].time, h->Samples()[i].time) << c.name;
             }
-            EXPECT_EQ(h->Samples()[h->Count() - 1].time, START + c.times[3]) << c.name;
         }
     }
 }
