@@ -20,6 +20,7 @@ namespace {
 constexpr wchar_t HIDE_ARGUMENT[] = L"-GS1941";
 constexpr int TITLE_CAPACITY = 260;
 constexpr DWORD CLOSE_POLL_MS = 50;
+constexpr DWORD DELETE_TRY_MS = 100;
 
 // Runs the messages that other threads and programs send to this thread (which would
 // otherwise wait for us) for up to timeoutMs; posted messages stay queued.
@@ -380,18 +381,29 @@ void CStatusMonitorDlg::GiveFirstShowItsSize()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CStatusMonitorDlg::BeginSessionEnd()
+{
+    // The logoff waits for this process: no thread of it waits on for a file that another
+    // program keeps busy, and the wait for the status windows is short. The worker's cycle,
+    // whose waits for the file end now, is still waited for: one that went on after the
+    // delete would make the file again.
+    EndStatusFileWaits();
+    if (m_sessionEndDeadline == 0) {
+        m_sessionEndDeadline = GetTickCount64() + SESSION_END_WAIT_MS;
+    }
+}
+
 void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
 {
+    if (m_bExiting) {
+        return;  // sent again while the exit's waits take the messages sent to this thread
+    }
+    m_bExiting = true;
     // Before the status dialog windows are asked to go: a program that gets its window only
     // after that must not open it.
     m_exitSignal.Raise();
     if (sessionEnds) {
-        // The logoff waits for this process: no thread of it waits on for a file that another
-        // program keeps busy, and the wait for the status windows is short. The worker's
-        // cycle, whose waits for the file end now, is still waited for: one that went on
-        // after the delete would make the file again.
-        EndStatusFileWaits();
-        m_sessionEndDeadline = GetTickCount64() + SESSION_END_WAIT_MS;
+        BeginSessionEnd();
     }
     if (m_nTimer != 0) {
         KillTimer(m_hWnd, m_nTimer);
@@ -407,8 +419,16 @@ void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
     // longer than one wait of the lock but not without a bound (at a session end, not at all).
     // A file still busy after that is removed by the next start.
     StopWorker();
-    const ULONGLONG deleteDeadline = GetTickCount64() + (sessionEnds ? 0 : EXIT_WAIT_MS);
-    while (!DeleteStatusFile() && GetTickCount64() < deleteDeadline) {
+    // Short tries within the bound, taking the messages sent meanwhile: a logoff that comes
+    // during a user's exit is answered at once and cuts the bound to the session end's.
+    const ULONGLONG deleteDeadline = GetTickCount64() + ExitWait(EXIT_WAIT_MS);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deleteDeadline ? ExitWait(static_cast<DWORD>(deleteDeadline - now)) : 0;
+        if (DeleteStatusFile(std::min(left, DELETE_TRY_MS)) || left == 0) {
+            break;
+        }
+        HandleSentMessages(std::min(left, CLOSE_POLL_MS));
     }
     EndDialog(IDCANCEL);
 }
@@ -484,6 +504,12 @@ bool CStatusMonitorDlg::OnEndSession(WPARAM wParam, LPARAM, LRESULT& result)
     result = 0;
     if (wParam == FALSE) {
         return true;  // the end was called off
+    }
+    if (m_bExiting) {
+        // A user's exit is under way below this call (its waits take the messages sent to
+        // this thread): it goes on with the session end's short waits and tears down itself.
+        BeginSessionEnd();
+        return true;
     }
     // At logoff and shutdown the system ends the process as soon as this returns, and an
     // installer waits for it to end: the exit sequence and the teardown (worker stopped,

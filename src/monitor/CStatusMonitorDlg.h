@@ -101,6 +101,7 @@ public:
     void RequestShow();
     // sessionEnds: logoff or shutdown, which waits for nothing that another program keeps busy.
     void ExitMonitor(bool sessionEnds = false);
+    void BeginSessionEnd();
     void OpenStatusDialog(int row);
 
     static const WndMessageMap kMessageMap;
@@ -202,6 +203,8 @@ private:
     UINT_PTR m_nTimer = 0;
     // When a session end's waits are over (GetTickCount64); 0 while the session goes on.
     ULONGLONG m_sessionEndDeadline = 0;
+    // The exit has begun: it runs once, whatever is sent to the window during its waits.
+    bool m_bExiting = false;
     // The window's thread never waits for the status file more than a short moment.
     const WindowThreadStatusFileWait m_statusFileWait;
     // Status results that found the status file busy, the newest of each printer in the order

@@ -612,6 +612,9 @@ bool CShowDlg::OnDontShowAgain(WPARAM wParam, LPARAM, LRESULT&)
     if (HIWORD(wParam) == BN_CLICKED) {
         const bool checked = IsDlgButtonChecked(m_hWnd, IDC_SD_DONT_SHOW_AGAIN) == BST_CHECKED;
         m_pendingShowDlgAgain = checked ? 1 : 0;
+        // The choice is about the state the user sees; written late, only while it lasts.
+        m_choiceStatus = m_bModelShown ? m_model.byStatus : -1;
+        m_choiceValueCode = m_bModelShown ? m_model.byValueCode : -1;
         // A file that another program keeps busy costs the click a moment: the choice is kept
         // and the refresh writes it once the file is free, the close tries once more.
         const WindowThreadStatusFileWait shortWait;
@@ -631,7 +634,14 @@ bool CShowDlg::WritePendingChoice()
     if (!lock.Held()) {
         return false;
     }
-    if (m_monitorExit.MonitorRunning()) {
+    // A state that changed while the file was busy has had "ShowDlgAgain" cleared by the
+    // monitor: the choice made for the state before must not hide the new one.
+    StatusDialogModel now;
+    const bool sameState =
+        m_choiceStatus < 0 ||
+        (ReadStatusDialogModel(m_szPrinterName, m_szComputerName, now) &&
+         now.byStatus == m_choiceStatus && now.byValueCode == m_choiceValueCode);
+    if (sameState && m_monitorExit.MonitorRunning()) {
         WriteStatusValue(m_szPrinterName, L"ShowDlgAgain",
                          m_pendingShowDlgAgain == 1 ? L"1" : L"0");
     }

@@ -97,6 +97,10 @@ private:
     // "ShowDlgAgain" as the user last chose it and the file has not taken yet: 1 or 0; -1 when
     // there is nothing to write. The box shows it meanwhile.
     int m_pendingShowDlgAgain = -1;
+    // The state ("Status", "ValueCode" as the window shows them) the choice was made for; -1
+    // when the window had read none yet.
+    int m_choiceStatus = -1;
+    int m_choiceValueCode = -1;
     CPictureButton m_closeButton;
     CPictureButton m_closeButtonTop;
     CDescribedControl m_statePicture;

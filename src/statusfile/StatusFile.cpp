@@ -199,10 +199,10 @@ void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DW
     TryReadStatusText(section, key, out, capacity);
 }
 
-bool DeleteStatusFile()
+bool DeleteStatusFile(DWORD lockWaitMs)
 {
-    // The monitor's end: worth the full wait, also on the window's thread.
-    const StatusFileLock lock(STATUS_FILE_LOCK_WAIT_MS);
+    // The monitor's end: worth the wait it asks for, also on the window's thread.
+    const StatusFileLock lock(lockWaitMs);
     if (lock.Held()) {
         DeleteLocked();
     }

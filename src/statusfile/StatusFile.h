@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "statusfile/StatusFileLock.h"
+
 // The shared INI status file: one section per printer queue. Both threads and the status
 // dialog program use it, always through these functions: each holds the status-file lock
 // (StatusFileLock) for its whole access, and every write goes through the one write policy
@@ -51,7 +53,7 @@ int ReadStatusInt(const wchar_t* section, const wchar_t* key);
 void ReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out, DWORD capacity);
 
 // Deletes the whole file (the monitor's exit, and its start when an earlier monitor left the
-// file behind). Waits the full wait for the lock, whatever the thread's
-// WindowThreadStatusFileWait says. False when the lock could not be had in time: the file may
+// file behind). Waits lockWaitMs for the lock (the full wait unless told), whatever the
+// thread's WindowThreadStatusFileWait says. False when the lock could not be had in time: the file may
 // still be there.
-bool DeleteStatusFile();
+bool DeleteStatusFile(DWORD lockWaitMs = STATUS_FILE_LOCK_WAIT_MS);

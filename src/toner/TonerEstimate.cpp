@@ -23,8 +23,9 @@ constexpr int DROPS_FROM_FIRST = 2;
 
 constexpr long long SECONDS_PER_DAY = 86400;
 constexpr long long SECONDS_PER_WEEK = 7 * SECONDS_PER_DAY;
-constexpr int RATE_WEEKS = 4;
-constexpr int WEEKS_LOOKED_BACK = 13;
+constexpr int RATE_DAYS = 28;
+constexpr int DAYS_LOOKED_BACK = 91;
+constexpr int LONGEST_IDLE_RUN = 7;
 // A shorter history says too little of how much the printer prints.
 constexpr long long SHORTEST_RATE_SPAN = SECONDS_PER_DAY;
 // Forecasts beyond these are no forecasts: a cartridge of this family lasts far fewer pages,
@@ -179,36 +180,59 @@ long long PagesLeft(const TonerSample* samples, size_t count)
     return left < 0 ? 0 : left;
 }
 
-// Pages a day over the last weeks with any printing, as pages and seconds; false when the
-// history is too short or shows no printing. The pages of a step count in the week of its
-// later reading; week k holds the readings of (now - (k+1) weeks, now - k weeks].
+// Pages a day over the last four weeks of the printer's pace, as pages and seconds; false
+// when the history is too short or shows no printing in the weeks looked back. The days
+// count back from the last reading that found pages printed, not from now, so idle days after
+// it (a weekend, a holiday) move nothing until the printer prints again. The pages of a step
+// count on the day of its later reading. Idle runs of up to a week (a weekend, a quiet week)
+// are part of the pace; longer ones (a holiday) are left out, so that neither the holiday nor
+// the days around it swing the days left.
 bool PageRate(const TonerSample* samples, size_t count, long long now, long long& pages,
               long long& seconds)
 {
-    long long printed[WEEKS_LOOKED_BACK] = {};
+    long long lastPrinted = 0;
     for (size_t i = 1; i < count; ++i) {
         long long step = 0;
-        const long long age = now - samples[i].time;
-        if (age >= 0 && age < WEEKS_LOOKED_BACK * SECONDS_PER_WEEK &&
-            PagesBetween(samples[i - 1], samples[i], step)) {
-            printed[age / SECONDS_PER_WEEK] += step;
+        if (samples[i].time <= now && PagesBetween(samples[i - 1], samples[i], step) &&
+            step > 0) {
+            lastPrinted = std::max(lastPrinted, samples[i].time);
         }
     }
     pages = 0;
     seconds = 0;
+    if (lastPrinted == 0 || now - lastPrinted >= DAYS_LOOKED_BACK * SECONDS_PER_DAY) {
+        return false;
+    }
+    long long printed[DAYS_LOOKED_BACK] = {};
+    for (size_t i = 1; i < count; ++i) {
+        long long step = 0;
+        const long long age = lastPrinted - samples[i].time;
+        if (age >= 0 && age < DAYS_LOOKED_BACK * SECONDS_PER_DAY &&
+            PagesBetween(samples[i - 1], samples[i], step)) {
+            printed[age / SECONDS_PER_DAY] += step;
+        }
+    }
     const long long start = samples[0].time;
-    int weeks = 0;
-    for (int week = 0; week < WEEKS_LOOKED_BACK && weeks < RATE_WEEKS; ++week) {
-        const long long end = now - week * SECONDS_PER_WEEK;
+    int days = 0;
+    int idleRun = 0;
+    for (int day = 0; day < DAYS_LOOKED_BACK && days < RATE_DAYS; ++day) {
+        const long long end = lastPrinted - day * SECONDS_PER_DAY;
         if (end <= start) {
             break;
         }
-        if (printed[week] > 0) {
-            const long long begin = end - SECONDS_PER_WEEK;
-            pages += printed[week];
-            seconds += end - (begin > start ? begin : start);
-            ++weeks;
+        if (printed[day] == 0) {
+            ++idleRun;
+            continue;
         }
+        if (idleRun <= LONGEST_IDLE_RUN) {
+            days += idleRun;
+            seconds += idleRun * SECONDS_PER_DAY;
+        }
+        idleRun = 0;
+        const long long begin = end - SECONDS_PER_DAY;
+        pages += printed[day];
+        seconds += end - (begin > start ? begin : start);
+        ++days;
     }
     return pages > 0 && seconds >= SHORTEST_RATE_SPAN;
 }

@@ -289,4 +289,35 @@ TEST_F(MonitorEdgesTest, SessionEndWhileAnotherProgramHoldsTheStatusFileEndsAtOn
     }
 }
 
+// A logoff that comes while the user's Exit waits for a file another program keeps busy is
+// answered at once, and the exit then ends within the session end's bound.
+TEST_F(MonitorEdgesTest, LogoffDuringAUsersExitOnABusyFileIsAnsweredAtOnce)
+{
+    const std::wstring printer = Unique(L"E2E Busy Exit Logoff");
+    SpoolerQueue queue(printer, kSupportedDriver);
+    ASSERT_TRUE(queue.Added());
+    for (const DWORD delayMs : {300u, 1500u}) {
+        SCOPED_TRACE("logoff " + std::to_string(delayMs) + " ms after Exit");
+        std::unique_ptr<MonitorProcess> monitor;
+        HWND window = StartMonitor(monitor, 1);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PollUntil([&] { return HasSection(printer); }, RESULTS_WAIT_MS));
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+        PollUntil([] { return false; }, delayMs);
+        const ULONGLONG sent = GetTickCount64();
+        EXPECT_EQ(QueryEndSession(window, ENDSESSION_LOGOFF, END_WAIT_MS), TRUE);
+        EXPECT_TRUE(EndSession(window, true, ENDSESSION_LOGOFF, END_WAIT_MS));
+        const ULONGLONG answered = GetTickCount64() - sent;
+        ASSERT_TRUE(monitor->Ended(END_WAIT_MS));
+        const ULONGLONG gone = GetTickCount64() - sent;
+        EXPECT_LT(answered, SESSION_END_BOUND_MS) << "the logoff waited for the user's exit";
+        EXPECT_LT(gone, SESSION_END_BOUND_MS) << "the exit went on with its own bound";
+        busy.Release();
+        busy.WaitForHoldEnd();
+        DeleteFileW(g_szStatusFilePath);
+    }
+}
+
 }  // namespace

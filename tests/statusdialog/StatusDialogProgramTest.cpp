@@ -481,21 +481,29 @@ TEST_F(StatusDialogProgramTest, CheckBoxWritesShowDlgAgain)
 // The file stays busy past the lock's wait of 2 s after the user's click: the choice is kept,
 // the box keeps showing it, and it is written once the file is free, by the window's
 // once-a-second refresh, or by the close when the window goes first.
+// The choice is about the state the user saw: when the printer's state changes while the
+// file is busy (the monitor then clears "ShowDlgAgain"), the late tick must not hide the new
+// problem.
 TEST_F(StatusDialogProgramTest, CheckBoxChoiceOutlastsABusyFile)
 {
     struct Case {
         const char* when;
         bool closeWhileBusy;
+        bool stateChanges;
     };
-    for (const Case& c : {Case{"the window stays", false}, Case{"the window is closed", true}}) {
+    for (const Case& c : {Case{"the window stays", false, false},
+                          Case{"the window is closed", true, false},
+                          Case{"the state changes, the window stays", false, true},
+                          Case{"the state changes, the window is closed", true, true}}) {
         SCOPED_TRACE(c.when);
-        const std::wstring printer = Printer(c.closeWhileBusy ? L"tick closed" : L"tick kept");
+        const std::wstring printer = Printer(c.stateChanges ? (c.closeWhileBusy ? L"tick changed closed" : L"tick changed kept")
+                                                            : (c.closeWhileBusy ? L"tick closed" : L"tick kept"));
         Prepare(printer, L"8", L"1", L"0");
         DialogProcess program(L" " + printer);
         HWND window = program.WaitForWindow(Title(printer).c_str());
         ASSERT_NE(window, nullptr);
         HWND box = GetDlgItem(window, IDC_SD_DONT_SHOW_AGAIN);
-        // Read past the lock: this thread's holder keeps it.
+        // Read and written past the lock: this thread's holder keeps it.
         const auto showDlgAgain = [&] {
             return GetPrivateProfileIntW(printer.c_str(), L"ShowDlgAgain", -1, g_szStatusFilePath);
         };
@@ -504,6 +512,11 @@ TEST_F(StatusDialogProgramTest, CheckBoxChoiceOutlastsABusyFile)
         DWORD_PTR answer = 0;
         ASSERT_NE(SendMessageTimeoutW(box, BM_CLICK, 0, 0, SMTO_NORMAL, WINDOW_WAIT_MS, &answer),
                   0u);
+        if (c.stateChanges) {
+            // As the monitor writes a new state: "ShowDlgAgain" cleared with it.
+            WritePrivateProfileStringW(printer.c_str(), L"ValueCode", L"2", g_szStatusFilePath);
+            WritePrivateProfileStringW(printer.c_str(), L"ShowDlgAgain", L"0", g_szStatusFilePath);
+        }
         // Past the lock's wait and two of the window's refreshes.
         Sleep(2500);
         EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << "the tick was taken back";
@@ -514,7 +527,18 @@ TEST_F(StatusDialogProgramTest, CheckBoxChoiceOutlastsABusyFile)
             Sleep(300);
         }
         busy.Release();
-        EXPECT_TRUE(Eventually([&] { return showDlgAgain() == 1; })) << "the tick was lost";
+        if (c.stateChanges) {
+            // Past the window's next refreshes, or its last try at the close.
+            Sleep(2500);
+            EXPECT_EQ(showDlgAgain(), 0) << "the tick for the old state hid the new one";
+            if (!c.closeWhileBusy) {
+                EXPECT_TRUE(Eventually([&] {
+                    return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+                })) << "the box does not follow the file";
+            }
+        } else {
+            EXPECT_TRUE(Eventually([&] { return showDlgAgain() == 1; })) << "the tick was lost";
+        }
         PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
         EXPECT_TRUE(program.Ended());
     }

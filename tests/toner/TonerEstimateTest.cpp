@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "toner/TonerEstimate.h"
@@ -236,7 +237,9 @@ const Trace kTraces[] = {
          p.EdgeFlicker(2);
          p.RunDays(28, 140, 0, 60);
      },
-     50, 100, 0, 10, 0, 0.10, 100.0, 0.10},
+     // Four weeks from a Monday: the rate's days end with the last page, on a Friday, so
+     // they hold three weekends of the four and the rate comes out a tenth high.
+     50, 100, 0, 10, 0, 0.10, 100.0, 0.15},
     {"one coarse step is not yet a measure",
      [](SimulatedPrinter& p) { p.RunDays(2, 420); }, 50, 100, 0, 10, -1, 0, 0, 0},
     {"a printer that always reports 0 toner",
@@ -472,6 +475,33 @@ TEST(TonerEstimateTest, IdleWeekendDoesNotMoveTheDays)
     ASSERT_NE(friday.daysLeft, TONER_UNKNOWN);
     EXPECT_EQ(monday.pagesLeft, friday.pagesLeft);
     EXPECT_NEAR(monday.daysLeft, friday.daysLeft, 1);
+}
+
+// Six weeks of 200 pages each workday, three idle weeks, then printing again: the days left
+// stand still through the holiday and move by no more than the printing does once it is back.
+TEST(TonerEstimateTest, HolidayNeitherSwingsNorJumpsTheDays)
+{
+    SimulatedPrinter printer(100, 100, 0);
+    printer.RunDays(42, 200);
+    const TonerForecast before = printer.Forecast();
+    ASSERT_NE(before.daysLeft, TONER_UNKNOWN);
+    // 1000 pages a week: the truth in calendar days.
+    EXPECT_NEAR(before.daysLeft, before.pagesLeft / (1000.0 / 7), 2);
+    for (int day = 0; day < 21; ++day) {
+        printer.RunDays(1, 0);
+        EXPECT_EQ(printer.Forecast().daysLeft, before.daysLeft) << "holiday day " << day;
+    }
+    int last = before.daysLeft;
+    for (int day = 0; day < 21; ++day) {
+        printer.RunDays(1, 200);
+        const TonerForecast now = printer.Forecast();
+        ASSERT_NE(now.daysLeft, TONER_UNKNOWN) << "printing day " << day;
+        // A workday's printing takes 1.4 days of 28 off; more than twice that is a jump.
+        EXPECT_LE(std::abs(now.daysLeft - last), 3) << "printing day " << day;
+        const double truth = now.pagesLeft / (1000.0 / 7);
+        EXPECT_NEAR(now.daysLeft, truth, truth * 0.15 + 1) << "printing day " << day;
+        last = now.daysLeft;
+    }
 }
 
 TEST(TonerEstimateTest, KnownOnceFivePointsFellAndNeverNegative)
