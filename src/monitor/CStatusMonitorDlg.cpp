@@ -420,11 +420,14 @@ void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
     // A file still busy after that is removed by the next start.
     StopWorker();
     // Short tries within the bound, taking the messages sent meanwhile: a logoff that comes
-    // during a user's exit is answered at once and cuts the bound to the session end's.
-    const ULONGLONG deleteDeadline = GetTickCount64() + ExitWait(EXIT_WAIT_MS);
+    // during a user's exit is answered at once, and from then on the file is left to the next
+    // start, as at any session end.
+    const ULONGLONG deleteDeadline = GetTickCount64() + EXIT_WAIT_MS;
     for (;;) {
         const ULONGLONG now = GetTickCount64();
-        const DWORD left = now < deleteDeadline ? ExitWait(static_cast<DWORD>(deleteDeadline - now)) : 0;
+        const DWORD left = m_sessionEndDeadline != 0 || now >= deleteDeadline
+                               ? 0
+                               : static_cast<DWORD>(deleteDeadline - now);
         if (DeleteStatusFile(std::min(left, DELETE_TRY_MS)) || left == 0) {
             break;
         }

@@ -38,8 +38,10 @@ constexpr DWORD LATE_WINDOW_WATCH_MS = 4000;
 // Two query cycles of 2 s, with room for a loaded machine.
 constexpr DWORD TWO_CYCLES_WAIT_MS = 10000;
 // At logoff the monitor is gone this soon after WM_ENDSESSION, whoever keeps the status file
-// busy: waiting for the lock only once (2 s) would pass it.
-constexpr ULONGLONG SESSION_END_BOUND_MS = 1500;
+// busy. Its own waits take at most 0.5 s; Wine's shell sometimes takes 2 s to remove the tray
+// icon (measured in the monitor, whether the file is busy or not). The exit's full 5 s delete
+// bound, or two waits of the lock (2 s each), would pass it.
+constexpr ULONGLONG SESSION_END_BOUND_MS = 3000;
 // A little more than one query cycle.
 constexpr DWORD ONE_CYCLE_MS = 2500;
 

@@ -1,6 +1,7 @@
 #include "scenario/Promises.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -259,7 +260,14 @@ void Promises::CheckStatusFile(std::vector<std::string>& failures) const
     CloseHandle(file);
     bytes.resize(size);
     if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
-        failures.push_back("the status file does not start with the UTF-16 mark");
+        std::string start;
+        for (DWORD i = 0; i < size && i < 16; ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", bytes[i]);
+            start += hex;
+        }
+        failures.push_back("the status file does not start with the UTF-16 mark (" +
+                           std::to_string(size) + " bytes:" + start + ")");
         return;
     }
     if (size % 2 != 0) {
