@@ -34,31 +34,43 @@ void AppendFolder(const wchar_t* name)
 // ANSI code page, so it is started afresh with the mark, as a missing one is. Runs under the
 // lock, so no delete or reader comes between the mark and the profile write; the handle
 // shares read and write all the same, so that nobody is ever refused the file because of it.
-void StartUnicodeFileIfNeeded()
+// True when the file was started afresh.
+bool StartUnicodeFileIfNeeded()
 {
     static const BYTE bom[2] = {0xFF, 0xFE};
     FileHandle file(CreateFileW(g_szStatusFilePath, GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        return;
+        return false;
     }
     BYTE mark[2] = {};
     DWORD read = 0;
     if (ReadFile(file.Get(), mark, sizeof mark, &read, nullptr) && read == sizeof mark &&
         mark[0] == bom[0] && mark[1] == bom[1]) {
-        return;
+        return false;
     }
+    // The profile functions may still hold the file as they last read it, in its encoding,
+    // known by its time, which two writes within one tick of the clock share: they are made to
+    // read it anew.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_szStatusFilePath);
     DWORD written = 0;
     if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file.Get())) {
         WriteFile(file.Get(), bom, sizeof bom, &written, nullptr);
     }
+    return true;
 }
 
 bool WriteOnce(const wchar_t* section, const wchar_t* key, const wchar_t* value)
 {
     StartUnicodeFileIfNeeded();
-    return g_pfnWriteProfile(section, key, value, g_szStatusFilePath) != FALSE;
+    if (g_pfnWriteProfile(section, key, value, g_szStatusFilePath) == FALSE) {
+        return false;
+    }
+    // A write from what the profile functions held of a file without the mark leaves it
+    // without the mark: started afresh once more, the key is written again.
+    return !StartUnicodeFileIfNeeded() ||
+           g_pfnWriteProfile(section, key, value, g_szStatusFilePath) != FALSE;
 }
 
 void DeleteLocked()

@@ -82,6 +82,36 @@ TEST_F(StatusFileTest, FileWithoutTheMarkIsStartedAfreshWithIt)
     }
 }
 
+// The profile functions may write from what they held of the file before it was started
+// afresh (known by its time, which two writes within one tick share), in the ANSI code page:
+// the write is made again on a file with the mark.
+BOOL WINAPI StaleAnsiWrite(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR path)
+{
+    g_pfnWriteProfile = &WritePrivateProfileStringW;
+    HANDLE handle = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    const char stale[] = "[Old]\r\nStatus=4\r\n";
+    DWORD written = 0;
+    WriteFile(handle, stale, sizeof stale - 1, &written, nullptr);
+    CloseHandle(handle);
+    return TRUE;
+}
+
+TEST_F(StatusFileTest, WriteThatLeavesTheFileWithoutTheMarkIsMadeAgain)
+{
+    const wchar_t name[] = L"Принтер офиса";
+    g_pfnWriteProfile = &StaleAnsiWrite;
+    WriteStatusValue(name, L"JobOwner", name);
+    g_pfnWriteProfile = &WritePrivateProfileStringW;
+    const std::string bytes = file.Bytes();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+    wchar_t owner[64];
+    ReadStatusText(name, L"JobOwner", owner, 64);
+    EXPECT_STREQ(owner, name);
+}
+
 TEST_F(StatusFileTest, NamesOutsideTheAnsiCodePageSurvive)
 {
     const wchar_t* const names[] = {L"Принтер офиса", L"办公室打印机"};
