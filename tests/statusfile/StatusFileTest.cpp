@@ -15,6 +15,18 @@ protected:
     TempStatusFile file;
 };
 
+// The file starts with the UTF-16 mark and holds name as the section's "JobOwner".
+void ExpectMarkedFileWithOwner(const TempStatusFile& file, const wchar_t* name)
+{
+    const std::string bytes = file.Bytes();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+    wchar_t owner[64];
+    ReadStatusText(name, L"JobOwner", owner, 64);
+    EXPECT_STREQ(owner, name);
+}
+
 TEST_F(StatusFileTest, MissingFileSectionOrKeyReadsAsDefaults)
 {
     wchar_t text[64] = L"stale";
@@ -71,13 +83,7 @@ TEST_F(StatusFileTest, FileWithoutTheMarkIsStartedAfreshWithIt)
         CloseHandle(handle);
 
         WriteStatusValue(name, L"JobOwner", name);
-        const std::string bytes = file.Bytes();
-        ASSERT_GE(bytes.size(), 2u);
-        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
-        EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
-        wchar_t owner[64];
-        ReadStatusText(name, L"JobOwner", owner, 64);
-        EXPECT_STREQ(owner, name);
+        ExpectMarkedFileWithOwner(file, name);
         EXPECT_EQ(file.Text().find(L"[Old]") != std::wstring::npos, c.kept);
     }
 }
@@ -103,13 +109,7 @@ TEST_F(StatusFileTest, WriteThatLeavesTheFileWithoutTheMarkIsMadeAgain)
     g_pfnWriteProfile = &StaleAnsiWrite;
     WriteStatusValue(name, L"JobOwner", name);
     g_pfnWriteProfile = &WritePrivateProfileStringW;
-    const std::string bytes = file.Bytes();
-    ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
-    wchar_t owner[64];
-    ReadStatusText(name, L"JobOwner", owner, 64);
-    EXPECT_STREQ(owner, name);
+    ExpectMarkedFileWithOwner(file, name);
 }
 
 TEST_F(StatusFileTest, NamesOutsideTheAnsiCodePageSurvive)
