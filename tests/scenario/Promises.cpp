@@ -241,6 +241,11 @@ void Promises::CheckStatusFile(std::vector<std::string>& failures) const
         }
         return;
     }
+    // Without a queue the monitor writes nothing: a file there is whatever was left in it
+    // (garbage that nobody wrote since is no file of the product's).
+    if (m_desk.Model().queues.empty()) {
+        return;
+    }
     // Read as the product's readers read: under the lock, since a write rewrites the whole
     // file and a look amid it sees a file cut short. A lock held past the full wait is not
     // this check's matter (the answers are).
