@@ -175,7 +175,8 @@ public:
         to.sin6_addr = in6addr_loopback;
         to.sin6_port = htons(port);
         BYTE request[STATUS_REQUEST_CAPACITY];
-        const int length = static_cast<int>(BuildStatusRequest(m_options.community, request));
+        const int length = static_cast<int>(
+            BuildStatusRequest(m_options.community, STATUS_REQUEST_ID_LEAST, request));
         std::vector<double> times;
         for (int i = 0; i < 300; ++i) {
             char reply[512];

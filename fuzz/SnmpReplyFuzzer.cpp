@@ -1,5 +1,5 @@
-// The SNMP reply parser against any datagram of up to 256 bytes, and against well-formed
-// GetResponses built from the input's field values.
+// The SNMP reply check against any datagram of up to 256 bytes, and against well-formed
+// GetResponses built from the input's field values, to the request they answer and to others.
 #include <sanitizer/asan_interface.h>
 
 #include <cstddef>
@@ -71,9 +71,14 @@ std::vector<std::uint8_t> Join(std::initializer_list<std::vector<std::uint8_t>> 
     return out;
 }
 
-// Runs the parser on a datagram that lies at the start of a 256-byte buffer whose bytes past
+const char kCommunity[] = "zazevu";
+constexpr long long kRequestId = 0x00C0FFEE;
+const SentStatusRequest kSent = {kCommunity, sizeof kCommunity - 1, kRequestId};
+
+// Runs the check on a datagram that lies at the start of a 256-byte buffer whose bytes past
 // the datagram are poisoned: reading any of them is a finding.
-bool Parse(const std::vector<std::uint8_t>& datagram, unsigned char (&block)[STATUS_BUFFER_SIZE])
+ReplyCheck Parse(const std::vector<std::uint8_t>& datagram, const SentStatusRequest& sent,
+                 unsigned char (&block)[STATUS_BUFFER_SIZE])
 {
     auto* buffer = static_cast<unsigned char*>(std::malloc(STATUS_BUFFER_SIZE));
     std::memset(buffer, 0, STATUS_BUFFER_SIZE);
@@ -82,12 +87,25 @@ bool Parse(const std::vector<std::uint8_t>& datagram, unsigned char (&block)[STA
     }
     ASAN_POISON_MEMORY_REGION(buffer + datagram.size(), STATUS_BUFFER_SIZE - datagram.size());
     std::memset(block, 0xEE, STATUS_BUFFER_SIZE);
-    const bool parsed = ExtractStatusBlock(
+    const ReplyCheck check = CheckStatusReply(
         *reinterpret_cast<const unsigned char(*)[STATUS_BUFFER_SIZE]>(buffer), datagram.size(),
-        block);
+        sent, block);
     ASAN_UNPOISON_MEMORY_REGION(buffer, STATUS_BUFFER_SIZE);
     std::free(buffer);
-    return parsed;
+    // A verdict and its reason agree, and only an answer leaves a block.
+    Check((check.verdict == ReplyVerdict::WrongReply) == (check.reason != WrongReplyReason::None));
+    Check(check.reason == WrongReplyReason::ErrorStatus ? check.errorStatus != 0
+                                                        : check.errorStatus == 0);
+    for (std::size_t i = check.verdict == ReplyVerdict::Answer ? STATUS_BLOCK_SIZE : 0;
+         i < STATUS_BUFFER_SIZE; ++i) {
+        Check(block[i] == 0);
+    }
+    return check;
+}
+
+bool IsAnswer(const std::vector<std::uint8_t>& datagram, unsigned char (&block)[STATUS_BUFFER_SIZE])
+{
+    return Parse(datagram, kSent, block).verdict == ReplyVerdict::Answer;
 }
 
 void CheckAnyDatagram(const std::uint8_t* data, std::size_t size)
@@ -96,16 +114,12 @@ void CheckAnyDatagram(const std::uint8_t* data, std::size_t size)
                                                               ? size
                                                               : STATUS_BUFFER_SIZE));
     unsigned char block[STATUS_BUFFER_SIZE];
-    const bool parsed = Parse(datagram, block);
     // The value is the last element of every enclosure: a block is always the datagram's
-    // last 60 bytes, followed by zeros. Without one the block is all zero.
-    if (parsed) {
+    // last 60 bytes.
+    if (IsAnswer(datagram, block)) {
         Check(datagram.size() >= STATUS_BLOCK_SIZE + 2);
         Check(std::memcmp(block, datagram.data() + datagram.size() - STATUS_BLOCK_SIZE,
                           STATUS_BLOCK_SIZE) == 0);
-    }
-    for (std::size_t i = parsed ? STATUS_BLOCK_SIZE : 0; i < STATUS_BUFFER_SIZE; ++i) {
-        Check(block[i] == 0);
     }
 }
 
@@ -120,6 +134,11 @@ void CheckWellFormedReply(Choices choices)
         byte = choices.Next();
     }
     const std::vector<std::uint8_t> zero(1 + choices.Next() % 3, 0);
+    // The request-id sent, in its shortest form or with a leading zero more.
+    std::vector<std::uint8_t> requestId = {0x00, 0xC0, 0xFF, 0xEE};
+    if (choices.Next() % 2 == 0) {
+        requestId.insert(requestId.begin(), 0x00);
+    }
     std::vector<std::uint8_t> errorIndex(1 + choices.Next() % 4);
     for (auto& byte : errorIndex) {
         byte = choices.Next();
@@ -131,7 +150,7 @@ void CheckWellFormedReply(Choices choices)
         Element(0x30, Join({Element(0x06, object, choices), Element(0x04, value, choices)}),
                 choices);
     const auto pdu = Element(0xA2,
-                             Join({Element(0x02, zero, choices), Element(0x02, zero, choices),
+                             Join({Element(0x02, requestId, choices), Element(0x02, zero, choices),
                                    Element(0x02, errorIndex, choices),
                                    Element(0x30, binding, choices)}),
                              choices);
@@ -141,20 +160,32 @@ void CheckWellFormedReply(Choices choices)
     if (message.size() > STATUS_BUFFER_SIZE) {
         return;
     }
+    const SentStatusRequest sent = {reinterpret_cast<const char*>(community.data()),
+                                    community.size(), kRequestId};
     unsigned char block[STATUS_BUFFER_SIZE];
-    Check(Parse(message, block));
+    Check(Parse(message, sent, block).verdict == ReplyVerdict::Answer);
     Check(std::memcmp(block, value.data(), STATUS_BLOCK_SIZE) == 0);
-    for (std::size_t i = STATUS_BLOCK_SIZE; i < STATUS_BUFFER_SIZE; ++i) {
-        Check(block[i] == 0);
-    }
+
+    // To another request it is nobody's reply; from another community a wrong one.
+    const SentStatusRequest otherId = {sent.community, sent.communityLength,
+                                       kRequestId + 1 + choices.Next()};
+    Check(Parse(message, otherId, block).verdict == ReplyVerdict::Drop);
+    std::vector<std::uint8_t> otherCommunity = community;
+    otherCommunity[choices.Next() % otherCommunity.size()] ^= 1 + choices.Next() % 255;
+    const SentStatusRequest otherSender = {reinterpret_cast<const char*>(otherCommunity.data()),
+                                           otherCommunity.size(), kRequestId};
+    const ReplyCheck wrong = Parse(message, otherSender, block);
+    Check(wrong.verdict == ReplyVerdict::WrongReply &&
+          wrong.reason == WrongReplyReason::Community);
 
     // Cut short by any number of bytes, or with a byte more, it is no reply.
     const std::size_t cut = 1 + choices.Next() % message.size();
-    Check(!Parse(std::vector<std::uint8_t>(message.begin(), message.end() - cut), block));
+    Check(Parse(std::vector<std::uint8_t>(message.begin(), message.end() - cut), sent, block)
+              .verdict == ReplyVerdict::Drop);
     if (message.size() < STATUS_BUFFER_SIZE) {
         std::vector<std::uint8_t> longer = message;
         longer.push_back(choices.Next());
-        Check(!Parse(longer, block));
+        Check(Parse(longer, sent, block).verdict == ReplyVerdict::Drop);
     }
 }
 

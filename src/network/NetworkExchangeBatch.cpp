@@ -4,14 +4,14 @@
 #include <new>
 
 #include "network/NetworkHandles.h"
-#include "network/SnmpStatusRequest.h"
+#include "network/SnmpV1StatusRequest.h"
 
 static_assert(NetworkExchangeBatch::MAX_OPEN_EXCHANGES <= FD_SETSIZE,
               "every open exchange's socket fits one readiness wait");
 
 namespace {
 
-// Receive time-outs are 5 ms: the tick count is too coarse for them.
+// Receive windows are 5 ms: the tick count is too coarse for them.
 long long NowMicroseconds()
 {
     static const long long frequency = [] {
@@ -74,21 +74,21 @@ void NetworkExchangeBatch::Run(size_t printers, Client& client) const
         return;
     }
     const WinsockSession session = StartWinsock();
-    BYTE request[STATUS_REQUEST_CAPACITY];
-    const ExchangeSettings settings = {
-        request, static_cast<int>(BuildStatusRequest(m_options.community, request)),
-        m_options.port, m_options.resolve, m_pauseBetweenTries, &NowMicroseconds};
+    const ExchangeSettings settings = {m_options.port, m_options.resolve, m_pauseBetweenTries,
+                                       &NowMicroseconds, m_options.timing};
 
     const size_t slots = printers < MAX_OPEN_EXCHANGES ? printers : MAX_OPEN_EXCHANGES;
     std::unique_ptr<NetworkPrinterExchange[]> exchanges(
         new (std::nothrow) NetworkPrinterExchange[slots]);
+    // Each exchange's own request, with its own request-id.
+    std::unique_ptr<SnmpV1StatusRequest[]> requests(new (std::nothrow) SnmpV1StatusRequest[slots]);
     size_t owner[MAX_OPEN_EXCHANGES] = {};
     bool running[MAX_OPEN_EXCHANGES] = {};
 
-    // Without a Winsock session, a request or the memory for the exchanges, no printer can
-    // be asked: each ends at once without an answer.
-    if (!session || settings.requestLength == 0 || !exchanges) {
-        const NetworkPrinterExchange unanswered;
+    // Without a Winsock session or the memory for the exchanges, no printer can be asked:
+    // each ends at once without an answer, as one does whose request cannot be made.
+    const NetworkPrinterExchange unanswered;
+    if (!session || !exchanges || !requests) {
         for (size_t printer = 0; printer < printers; ++printer) {
             client.Ended(printer, unanswered);
         }
@@ -103,7 +103,11 @@ void NetworkExchangeBatch::Run(size_t printers, Client& client) const
                 continue;
             }
             owner[i] = next++;
-            exchanges[i].Start(client.Address(owner[i]), m_families, settings);
+            if (!requests[i].Prepare(m_options.community)) {
+                client.Ended(owner[i], unanswered);
+                continue;
+            }
+            exchanges[i].Start(client.Address(owner[i]), m_families, settings, requests[i]);
             if (exchanges[i].Ended()) {
                 client.Ended(owner[i], exchanges[i]);
             } else {

@@ -5,29 +5,30 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "framework/Pause.h"
 #include "network/AddressLiteral.h"
-#include "network/SnmpStatusReply.h"
 
 namespace {
 
-constexpr int ADDRESS_UNITS = 63;
-constexpr int ADDRESS_BYTES = 64;
-constexpr long long RECEIVE_TIMEOUT_US = 5000;
 constexpr DWORD PAUSE_MS = 100;
-constexpr int SEND_PASSES = 3;
-constexpr int RECEIVES_PER_PASS = 3;
+// Datagrams read in one step before the others' exchanges get their turn again: a flood
+// cannot hold up the batch, and what it leaves is read at the next step.
+constexpr int DATAGRAMS_PER_STEP = 32;
 
 // The sockets functions take the address in the system's ANSI code page. False for an
-// empty text (the port monitor reported no address): the resolver would take that for the
-// local computer, and the sockets library for "any address".
-bool ToAnsiAddress(const wchar_t* address, char (&ansi)[ADDRESS_BYTES])
+// empty text (the port monitor reported no address: the resolver would take that for the
+// local computer, and the sockets library for "any address") and for a text longer than a
+// host name can be, which is refused whole rather than cut.
+template <size_t N>
+bool ToAnsiAddress(const wchar_t* address, char (&ansi)[N])
 {
-    const int units = static_cast<int>(wcsnlen(address, ADDRESS_UNITS));
-    const int bytes = units == 0 ? 0
-                                 : WideCharToMultiByte(CP_ACP, 0, address, units, ansi,
-                                                       ADDRESS_BYTES - 1, nullptr, nullptr);
+    const size_t units = wcsnlen(address, PRINTER_ADDRESS_MAX + 1);
+    const int bytes = units == 0 || units > PRINTER_ADDRESS_MAX
+                          ? 0
+                          : WideCharToMultiByte(CP_ACP, 0, address, static_cast<int>(units),
+                                                ansi, static_cast<int>(N - 1), nullptr, nullptr);
     ansi[bytes > 0 ? bytes : 0] = '\0';
     return ansi[0] != '\0';
 }
@@ -90,21 +91,25 @@ bool MakeNonBlocking(SOCKET s)
 }  // namespace
 
 void NetworkPrinterExchange::Start(const wchar_t* address, ExchangeFamilies families,
-                                   const ExchangeSettings& settings)
+                                   const ExchangeSettings& settings, const ReplyMatcher& request)
 {
     m_settings = settings;
+    m_request = &request;
     m_families = families;
     m_answered = false;
-    std::memset(m_reply, 0, sizeof m_reply);
+    m_wrongReply = ReplyCheck{};
+    m_v6Tried = false;
     std::memset(m_block, 0, sizeof m_block);
     m_socket.Reset();
     m_stage = Stage::Ended;
+    const long long now = m_settings.clock();
+    m_budgetEnd = now + m_settings.timing.budgetUs;
     if (!ToAnsiAddress(address, m_address)) {
         return;
     }
     const bool begun = families == ExchangeFamilies::V6Only ? BeginV6() : BeginV4();
     if (!begun) {
-        NextAttempt();
+        NextAttempt(now);
     }
     if (!Ended()) {
         Advance(m_settings.clock(), false);
@@ -114,33 +119,36 @@ void NetworkPrinterExchange::Start(const wchar_t* address, ExchangeFamilies fami
 bool NetworkPrinterExchange::BeginV4()
 {
     m_v4 = true;
-    m_socket.Reset(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-    if (!m_socket || !MakeNonBlocking(m_socket.Get())) {
+    Socket udp(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    if (!udp || !MakeNonBlocking(udp.Get())) {
         return false;
     }
     // Any local address, a port of the system's choice; a failed bind leaves that to the
     // first send.
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    bind(m_socket.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local);
+    bind(udp.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local);
 
-    m_destination = sockaddr_storage{};
-    auto& destination = reinterpret_cast<sockaddr_in&>(m_destination);
+    sockaddr_in destination{};
     destination.sin_family = AF_INET;
     destination.sin_port = htons(m_settings.port);
-    m_destinationLength = sizeof destination;
     if (!ResolveV4(m_settings.resolve, m_address, destination.sin_addr)) {
         return false;
     }
-    m_pass = 0;
-    m_stage = Stage::Send;
+    m_destination = sockaddr_storage{};
+    std::memcpy(&m_destination, &destination, sizeof destination);
+    m_destinationLength = sizeof destination;
+    m_socket = std::move(udp);
+    // An IPv6 attempt that may follow gets the second half of a budget.
+    const long long budget = m_settings.timing.budgetUs;
+    BeginAttempt(m_families == ExchangeFamilies::V4ThenV6 ? m_budgetEnd - budget / 2
+                                                          : m_budgetEnd);
     return true;
 }
 
+// Leaves the IPv4 attempt as it is when the address has no IPv6 destination.
 bool NetworkPrinterExchange::BeginV6()
 {
-    m_v4 = false;
-    m_socket.Reset();
     char service[8];
     std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(m_settings.port));
     addrinfo hints{};
@@ -152,23 +160,40 @@ bool NetworkPrinterExchange::BeginV6()
         return false;
     }
     const addrinfo& first = *found.Get();
-    m_socket.Reset(socket(first.ai_family, first.ai_socktype, first.ai_protocol));
-    if (!m_socket || !MakeNonBlocking(m_socket.Get())) {
+    Socket udp(socket(first.ai_family, first.ai_socktype, first.ai_protocol));
+    if (!udp || !MakeNonBlocking(udp.Get())) {
         return false;
     }
+    m_v4 = false;
     m_destination = sockaddr_storage{};
     std::memcpy(&m_destination, first.ai_addr, first.ai_addrlen);
     m_destinationLength = static_cast<int>(first.ai_addrlen);
-    m_pass = 0;
-    m_stage = Stage::Send;
+    m_socket = std::move(udp);
+    BeginAttempt(m_budgetEnd);
     return true;
 }
 
-// After an attempt without a reply, or one that could not begin: IPv6 follows IPv4 when the
-// caller asked for both; otherwise the exchange ends without an answer.
-void NetworkPrinterExchange::NextAttempt()
+void NetworkPrinterExchange::BeginAttempt(long long attemptEnd)
 {
-    if (m_v4 && m_families == ExchangeFamilies::V4ThenV6 && BeginV6()) {
+    m_attemptEnd = attemptEnd;
+    m_pass = 0;
+    m_stage = Stage::Send;
+}
+
+// After an attempt without an answer, or one that could not begin: IPv6 follows IPv4 when the
+// caller asked for both. With a budget, an IPv4 attempt that no IPv6 attempt can follow goes
+// on with the rest of the time; otherwise the exchange ends without an answer.
+void NetworkPrinterExchange::NextAttempt(long long now)
+{
+    if (m_v4 && m_families == ExchangeFamilies::V4ThenV6 && !m_v6Tried) {
+        m_v6Tried = true;
+        if (BeginV6()) {
+            return;
+        }
+    }
+    if (m_settings.timing.budgetUs > 0 && m_v4 && m_socket && now < m_budgetEnd) {
+        m_attemptEnd = m_budgetEnd;
+        m_stage = Stage::Send;
         return;
     }
     End(false);
@@ -187,24 +212,26 @@ void NetworkPrinterExchange::Advance(long long now, bool readable)
             }
             BeginReceive(now);
             break;
-        case Stage::Receive: {
+        case Stage::Receive:
             // A datagram that came in just at the deadline is still taken, as a blocking
             // receive would have.
-            if (!readable && now < m_deadline) {
+            if (readable || now >= m_deadline) {
+                readable = false;
+                const Take taken = TakeDatagrams();
+                if (taken == Take::Answer) {
+                    End(true);
+                    return;
+                }
+                if (taken == Take::Failed) {
+                    // The socket is out of order for this window; its time still runs out.
+                    m_socketFailed = true;
+                }
+            }
+            if (now < m_deadline) {
                 return;
             }
-            readable = false;
-            const int taken = TakeDatagram();
-            if (taken > 0) {
-                End(true);
-                return;
-            }
-            if (taken < 0 && now < m_deadline) {
-                return;
-            }
-            ReceivedNothing(now);
+            WindowEnded(now);
             break;
-        }
         case Stage::PauseAfterReceive:
             if (now < m_deadline) {
                 return;
@@ -221,15 +248,15 @@ void NetworkPrinterExchange::Send()
 {
     // An attempt's first send follows its name lookup at once: its time is read afresh.
     const long long now = m_settings.clock();
-    const char* data = reinterpret_cast<const char*>(m_settings.request);
+    const char* data = reinterpret_cast<const char*>(m_request->Request());
+    const int length = m_request->RequestLength();
     const sockaddr* destination = reinterpret_cast<const sockaddr*>(&m_destination);
-    if (sendto(m_socket.Get(), data, m_settings.requestLength, 0, destination,
-               m_destinationLength) == SOCKET_ERROR) {
-        sendto(m_socket.Get(), data, m_settings.requestLength, 0, destination,
-               m_destinationLength);
+    if (sendto(m_socket.Get(), data, length, 0, destination, m_destinationLength) ==
+        SOCKET_ERROR) {
+        sendto(m_socket.Get(), data, length, 0, destination, m_destinationLength);
     }
     ++m_pass;
-    m_receives = 0;
+    m_windows = 0;
     if (m_settings.pauseBetweenTries) {
         m_stage = Stage::PauseAfterSend;
         m_deadline = now + PauseLength(PAUSE_MS) * 1000LL;
@@ -241,30 +268,54 @@ void NetworkPrinterExchange::Send()
 void NetworkPrinterExchange::BeginReceive(long long now)
 {
     m_stage = Stage::Receive;
-    m_deadline = now + RECEIVE_TIMEOUT_US;
-}
-
-int NetworkPrinterExchange::TakeDatagram()
-{
-    sockaddr_storage sender{};
-    int senderLength = sizeof sender;
-    const int received = recvfrom(m_socket.Get(), reinterpret_cast<char*>(m_reply),
-                                  sizeof m_reply, 0, reinterpret_cast<sockaddr*>(&sender),
-                                  &senderLength);
-    if (received == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
-        return -1;
+    m_socketFailed = false;
+    m_deadline = now + m_settings.timing.windowUs;
+    if (m_settings.timing.budgetUs > 0 && m_deadline > m_attemptEnd) {
+        m_deadline = m_attemptEnd > now ? m_attemptEnd : now;
     }
-    // Errors, strangers' datagrams and replies that are not a printer's answer with the
-    // status block (an agent's error reply, for one) all count as nothing.
-    return received > 0 && IsFromDestination(sender, senderLength, m_destination) &&
-                   ExtractStatusBlock(m_reply, static_cast<size_t>(received), m_block)
-               ? 1
-               : 0;
 }
 
-void NetworkPrinterExchange::ReceivedNothing(long long now)
+NetworkPrinterExchange::Take NetworkPrinterExchange::TakeDatagrams()
 {
-    ++m_receives;
+    for (int i = 0; i < DATAGRAMS_PER_STEP; ++i) {
+        sockaddr_storage sender{};
+        int senderLength = sizeof sender;
+        const int received = recvfrom(m_socket.Get(), reinterpret_cast<char*>(m_reply),
+                                      sizeof m_reply, 0, reinterpret_cast<sockaddr*>(&sender),
+                                      &senderLength);
+        if (received == SOCKET_ERROR) {
+            switch (WSAGetLastError()) {
+            case WSAEWOULDBLOCK:
+                return Take::Nothing;
+            // A datagram too long for any reply is cut and gone; a reset is what an ICMP
+            // message left, which anyone can send: both are dropped like strangers' datagrams.
+            case WSAEMSGSIZE:
+            case WSAECONNRESET:
+            case WSAENETRESET:
+                continue;
+            default:
+                return Take::Failed;
+            }
+        }
+        // Strangers' datagrams and whatever is not the answer to this request are dropped;
+        // a reply of the printer that is no answer is kept for the support tool's words.
+        if (!IsFromDestination(sender, senderLength, m_destination)) {
+            continue;
+        }
+        const ReplyCheck check = m_request->Match(m_reply, static_cast<size_t>(received), m_block);
+        if (check.verdict == ReplyVerdict::Answer) {
+            return Take::Answer;
+        }
+        if (check.verdict == ReplyVerdict::WrongReply) {
+            m_wrongReply = check;
+        }
+    }
+    return Take::Nothing;
+}
+
+void NetworkPrinterExchange::WindowEnded(long long now)
+{
+    ++m_windows;
     if (m_settings.pauseBetweenTries) {
         m_stage = Stage::PauseAfterReceive;
         m_deadline = now + PauseLength(PAUSE_MS) * 1000LL;
@@ -275,13 +326,19 @@ void NetworkPrinterExchange::ReceivedNothing(long long now)
 
 void NetworkPrinterExchange::AfterNothing(long long now)
 {
-    if (m_receives < RECEIVES_PER_PASS) {
+    if (m_windows < m_settings.timing.windowsPerPass) {
         BeginReceive(now);
-    } else if (m_pass < SEND_PASSES) {
+    } else if (MoreTries(now)) {
         m_stage = Stage::Send;
     } else {
-        NextAttempt();
+        NextAttempt(now);
     }
+}
+
+bool NetworkPrinterExchange::MoreTries(long long now) const
+{
+    return m_settings.timing.budgetUs > 0 ? now < m_attemptEnd
+                                          : m_pass < m_settings.timing.passes;
 }
 
 void NetworkPrinterExchange::End(bool answered)
@@ -293,5 +350,5 @@ void NetworkPrinterExchange::End(bool answered)
 
 SOCKET NetworkPrinterExchange::WaitingSocket() const
 {
-    return m_stage == Stage::Receive ? m_socket.Get() : INVALID_SOCKET;
+    return m_stage == Stage::Receive && !m_socketFailed ? m_socket.Get() : INVALID_SOCKET;
 }

@@ -18,10 +18,12 @@ public:
     void Ended(size_t, const NetworkPrinterExchange& exchange) override
     {
         answered = exchange.Answered();
+        wrongReply = exchange.LastWrongReply();
         std::memcpy(m_block, exchange.Block(), sizeof m_block);
     }
 
     bool answered = false;
+    ReplyCheck wrongReply;
 
 private:
     const wchar_t* m_address;
@@ -39,25 +41,36 @@ NetworkStatusExchange::NetworkStatusExchange(const NetworkExchangeOptions& optio
 bool NetworkStatusExchange::Fetch(const wchar_t* address,
                                   BYTE (&block)[STATUS_BUFFER_SIZE]) const
 {
-    return FetchOver(ExchangeFamilies::V4ThenV6, address, block);
+    ReplyCheck wrongReply;
+    return Fetch(address, block, wrongReply);
+}
+
+bool NetworkStatusExchange::Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE],
+                                  ReplyCheck& wrongReply) const
+{
+    return FetchOver(ExchangeFamilies::V4ThenV6, address, block, wrongReply);
 }
 
 bool NetworkStatusExchange::FetchV4(const wchar_t* address,
                                     BYTE (&block)[STATUS_BUFFER_SIZE]) const
 {
-    return FetchOver(ExchangeFamilies::V4Only, address, block);
+    ReplyCheck wrongReply;
+    return FetchOver(ExchangeFamilies::V4Only, address, block, wrongReply);
 }
 
 bool NetworkStatusExchange::FetchV6(const wchar_t* address,
                                     BYTE (&block)[STATUS_BUFFER_SIZE]) const
 {
-    return FetchOver(ExchangeFamilies::V6Only, address, block);
+    ReplyCheck wrongReply;
+    return FetchOver(ExchangeFamilies::V6Only, address, block, wrongReply);
 }
 
 bool NetworkStatusExchange::FetchOver(ExchangeFamilies families, const wchar_t* address,
-                                      BYTE (&block)[STATUS_BUFFER_SIZE]) const
+                                      BYTE (&block)[STATUS_BUFFER_SIZE],
+                                      ReplyCheck& wrongReply) const
 {
     SinglePrinter printer(address, block);
     NetworkExchangeBatch(m_options, m_pauseBetweenTries, families).Run(1, printer);
+    wrongReply = printer.wrongReply;
     return printer.answered;
 }

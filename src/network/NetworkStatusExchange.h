@@ -12,21 +12,25 @@
 class NetworkStatusExchange {
 public:
     // With pauseBetweenTries the exchange waits 100 ms after each send and after each
-    // receive that brought nothing (platform 6.2 needs the time to deliver the reply).
+    // receive window that brought nothing (platform 6.2 needs the time to deliver the reply).
     NetworkStatusExchange(const NetworkExchangeOptions& options, bool pauseBetweenTries);
 
     // Over IPv4 and, when that brings no reply or the address is no IPv4 address or IPv4
-    // name, over IPv6. Only the first 63 units of the address are used.
+    // name, over IPv6. An address longer than PRINTER_ADDRESS_MAX units is not asked.
     bool Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
+    // The same; without an answer, `wrongReply` tells the printer's last reply that was no
+    // answer (a Drop verdict when none came).
+    bool Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE],
+               ReplyCheck& wrongReply) const;
 
-    // One attempt over one address family. The IPv4 attempt takes a text that begins with an
-    // ASCII letter as a host name, anything else as a dotted address.
+    // One attempt over one address family. A text that is no IPv4 or IPv6 address is a host
+    // name.
     bool FetchV4(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
     bool FetchV6(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
 
 private:
     bool FetchOver(ExchangeFamilies families, const wchar_t* address,
-                   BYTE (&block)[STATUS_BUFFER_SIZE]) const;
+                   BYTE (&block)[STATUS_BUFFER_SIZE], ReplyCheck& wrongReply) const;
 
     const NetworkExchangeOptions& m_options;
     bool m_pauseBetweenTries;

@@ -4,6 +4,9 @@
 #include "network/NetworkStatusExchange.h"
 #include "statusblock/StatusDecoder.h"
 
+static_assert(PRINTER_ADDRESS_CAPACITY > PRINTER_ADDRESS_MAX,
+              "the worker keeps every address that the exchange looks up whole");
+
 namespace {
 
 int DecodeAnswer(bool answered, const BYTE (&block)[STATUS_BUFFER_SIZE],
@@ -25,7 +28,7 @@ public:
 
     const wchar_t* Address(size_t printer) override
     {
-        return m_queries[printer].record->szPortName;
+        return m_queries[printer].szAddress;
     }
     void Ended(size_t printer, const NetworkPrinterExchange& exchange) override
     {

@@ -62,71 +62,93 @@ bool ReadLastElement(Span& rest, unsigned char tag, Span& contents)
     return ReadElement(rest, tag, contents) && rest.Left() == 0;
 }
 
-bool ReadZeroInteger(Span& rest)
+// An INTEGER of up to eight bytes, read as two's complement.
+bool ReadInteger(Span& rest, long long& number)
 {
     Span value{};
-    if (!ReadElement(rest, TAG_INTEGER, value) || value.Left() == 0) {
+    if (!ReadElement(rest, TAG_INTEGER, value) || value.Left() == 0 || value.Left() > 8) {
         return false;
     }
+    unsigned long long bits = (value.at[0] & 0x80) != 0 ? ~0ULL : 0;
     for (const unsigned char* p = value.at; p != value.end; ++p) {
-        if (*p != 0) {
-            return false;
-        }
+        bits = (bits << 8) | *p;
     }
+    number = static_cast<long long>(bits);
     return true;
 }
 
-bool ReadInteger(Span& rest)
-{
-    Span value{};
-    return ReadElement(rest, TAG_INTEGER, value) && value.Left() > 0;
-}
+// The parts of a GetResponse that the check looks at.
+struct GetResponse {
+    Span community;
+    long long requestId;
+    long long errorStatus;
+    Span bindings;
+};
 
-// The status block inside the message, or nullptr when the message is not the answer of a
-// printer that has the status object.
-const unsigned char* FindStatusValue(Span message)
+// False when the message is no SNMPv1 GetResponse: it is then nobody's reply.
+bool ReadGetResponse(Span message, GetResponse& response)
 {
     Span body{};
-    Span community{};
     Span pdu{};
-    Span bindings{};
+    long long version = -1;
+    long long errorIndex = 0;
+    return ReadLastElement(message, TAG_SEQUENCE, body) && ReadInteger(body, version) &&
+           version == 0 && ReadElement(body, TAG_OCTET_STRING, response.community) &&
+           ReadLastElement(body, TAG_GET_RESPONSE, pdu) &&
+           ReadInteger(pdu, response.requestId) && ReadInteger(pdu, response.errorStatus) &&
+           ReadInteger(pdu, errorIndex) && ReadLastElement(pdu, TAG_SEQUENCE, response.bindings);
+}
+
+ReplyCheck Wrong(WrongReplyReason reason, long long errorStatus = 0)
+{
+    return {ReplyVerdict::WrongReply, reason, errorStatus};
+}
+
+// The verdict on a message; `value` the status block's place when it is an answer.
+ReplyCheck Judge(Span message, const SentStatusRequest& sent, const unsigned char*& value)
+{
+    GetResponse response{};
+    if (!ReadGetResponse(message, response) || response.requestId != sent.requestId) {
+        return {};
+    }
+    if (response.community.Left() != sent.communityLength ||
+        std::memcmp(response.community.at, sent.community, sent.communityLength) != 0) {
+        return Wrong(WrongReplyReason::Community);
+    }
+    // error-status 0 (noError); the error-index means nothing then.
+    if (response.errorStatus != 0) {
+        return Wrong(WrongReplyReason::ErrorStatus, response.errorStatus);
+    }
     Span binding{};
     Span object{};
-    Span value{};
-    if (!ReadLastElement(message, TAG_SEQUENCE, body) || !ReadZeroInteger(body) ||
-        !ReadElement(body, TAG_OCTET_STRING, community) ||
-        !ReadLastElement(body, TAG_GET_RESPONSE, pdu)) {
-        return nullptr;
+    Span contents{};
+    if (!ReadLastElement(response.bindings, TAG_SEQUENCE, binding) ||
+        !ReadElement(binding, TAG_OBJECT_ID, object) || object.Left() != sizeof STATUS_OBJECT_ID ||
+        std::memcmp(object.at, STATUS_OBJECT_ID, sizeof STATUS_OBJECT_ID) != 0) {
+        return Wrong(WrongReplyReason::Object);
     }
-    // request-id 0 as sent, error-status 0 (noError); the error-index means nothing then.
-    if (!ReadZeroInteger(pdu) || !ReadZeroInteger(pdu) || !ReadInteger(pdu) ||
-        !ReadLastElement(pdu, TAG_SEQUENCE, bindings) ||
-        !ReadLastElement(bindings, TAG_SEQUENCE, binding) ||
-        !ReadElement(binding, TAG_OBJECT_ID, object) ||
-        !ReadLastElement(binding, TAG_OCTET_STRING, value)) {
-        return nullptr;
+    if (!ReadLastElement(binding, TAG_OCTET_STRING, contents) ||
+        contents.Left() != STATUS_BLOCK_SIZE) {
+        return Wrong(WrongReplyReason::Value);
     }
-    if (object.Left() != sizeof STATUS_OBJECT_ID ||
-        std::memcmp(object.at, STATUS_OBJECT_ID, sizeof STATUS_OBJECT_ID) != 0 ||
-        value.Left() != STATUS_BLOCK_SIZE) {
-        return nullptr;
-    }
-    return value.at;
+    value = contents.at;
+    return {ReplyVerdict::Answer, WrongReplyReason::None, 0};
 }
 
 }  // namespace
 
-bool ExtractStatusBlock(const unsigned char (&reply)[STATUS_BUFFER_SIZE], std::size_t length,
-                        unsigned char (&block)[STATUS_BUFFER_SIZE])
+ReplyCheck CheckStatusReply(const unsigned char (&reply)[STATUS_BUFFER_SIZE], std::size_t length,
+                            const SentStatusRequest& sent,
+                            unsigned char (&block)[STATUS_BUFFER_SIZE])
 {
     std::memset(block, 0, sizeof block);
     if (length > STATUS_BUFFER_SIZE) {
-        return false;
+        return {};
     }
-    const unsigned char* value = FindStatusValue({reply, reply + length});
-    if (value == nullptr) {
-        return false;
+    const unsigned char* value = nullptr;
+    const ReplyCheck check = Judge({reply, reply + length}, sent, value);
+    if (check.verdict == ReplyVerdict::Answer) {
+        std::memcpy(block, value, STATUS_BLOCK_SIZE);
     }
-    std::memcpy(block, value, STATUS_BLOCK_SIZE);
-    return true;
+    return check;
 }

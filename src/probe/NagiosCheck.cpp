@@ -119,8 +119,14 @@ void ComposeNagiosLine(const NagiosFacts& facts, const NagiosThresholds& thresho
 {
     AppendStateHead(out, NagiosStateOf(facts, thresholds));
     if (!facts.answered) {
-        out.Append("no answer from ");
+        // A printer that replied wrongly sends IT to its settings, not to the network.
+        const bool wrong = facts.wrongReply != nullptr && facts.wrongReply[0] != '\0';
+        out.Append(wrong ? "wrong reply from " : "no answer from ");
         AppendOneLine(out, facts.printer);
+        if (wrong) {
+            out.Append(": ");
+            AppendOneLine(out, facts.wrongReply);
+        }
         out.AppendChar('\n');
         return;
     }

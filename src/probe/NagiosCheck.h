@@ -20,6 +20,9 @@ struct NagiosFacts {
     long long pageCount;
     const char* statusWords;  // UTF-8: the state in words ("Paper jam"); empty: not known
     int tonerDaysLeft;        // the toner forecast's days left; TONER_UNKNOWN: no forecast
+    // UTF-8: without an answer, why the printer's reply was none ("error status 2
+    // (noSuchName)"); null or empty: nothing came from the printer.
+    const char* wrongReply = nullptr;
 };
 
 // The thresholds of one plugin run, each pair on one measured value of the printer: -w and -c
@@ -39,9 +42,9 @@ NagiosState NagiosStateOf(const NagiosFacts& facts, const NagiosThresholds& thre
 
 // "VQ7100 <STATE> - <printer>: <state in words> (status S, code C)[, <value beyond its range>]
 // | toner=61%;W;C;0;100 [toner_days_left=40;W;C;0;] toner_low=4;;;0;15 pages=10000c" and a
-// line feed; ", no toner forecast" where days thresholds were given but no forecast is known;
-// without
-// performance data when the printer did not answer.
+// line feed; ", no toner forecast" where days thresholds were given but no forecast is known.
+// Without an answer "no answer from <printer>", or "wrong reply from <printer>: <why>" when
+// the printer replied with something else, without performance data.
 void ComposeNagiosLine(const NagiosFacts& facts, const NagiosThresholds& thresholds,
                        TextBuffer& out);
 

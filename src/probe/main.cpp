@@ -3,6 +3,7 @@
 // file alone.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "probe/ConsoleOutput.h"
 #include "probe/ProbeArguments.h"
 #include "probe/ProbeReport.h"
+#include "probe/WrongReplyWords.h"
 #include "product/ProductVersion.h"
 #include "usb/UsbStatusExchange.h"
 #include "usb/Win32UsbPlatform.h"
@@ -23,15 +25,36 @@ namespace {
 constexpr int ADDRESS_TEXT_CAPACITY = 1024;
 constexpr int LINE_CAPACITY = 1200;
 constexpr size_t WORDS_CAPACITY = 1024;
+// As net-snmp's tools: a try waits about 1 s for the answer before the request goes again.
+constexpr long long TRY_US = 1000000;
+// What the time limit keeps back from the tries for the start, the name lookup and the
+// output: a quarter of it, at most 1 s.
+constexpr long long RESERVE_MS = 1000;
 
 enum class Outcome { Answered, NoAnswer, Unresolvable };
 
 // The asking, on a thread of its own so that the time limit holds whatever it waits for.
 struct Asking {
     const ProbeArguments* arguments;
+    ULONGLONG started;  // the tick count when the probe began
     BYTE block[STATUS_BUFFER_SIZE];
     Outcome outcome;
+    ReplyCheck wrongReply;  // without an answer: the printer's last reply that was none
 };
+
+// Tries of about 1 s until the time limit is nearly spent, so that a slow printer (across a
+// VPN, waking from sleep) still answers; the monitor's cycle keeps its own short bounds.
+ExchangeTiming ProbeTiming(DWORD timeoutSeconds, ULONGLONG started)
+{
+    const long long limitMs = timeoutSeconds * 1000LL;
+    const long long elapsedMs = static_cast<long long>(GetTickCount64() - started);
+    const long long budgetMs = limitMs - std::min(RESERVE_MS, limitMs / 4) - elapsedMs;
+    ExchangeTiming timing;
+    timing.windowUs = TRY_US;
+    timing.windowsPerPass = 1;
+    timing.budgetUs = std::max(budgetMs, 1LL) * 1000;
+    return timing;
+}
 
 // A host name (any text that is no IPv4 or IPv6 address, as the exchange reads it) that the
 // system's resolver does not know; an address is never looked up.
@@ -63,8 +86,10 @@ DWORD WINAPI Ask(void* context)
         asking.outcome = Outcome::Unresolvable;
         return 0;
     } else {
-        answered = NetworkStatusExchange(arguments.network, false).Fetch(arguments.address,
-                                                                          asking.block);
+        NetworkExchangeOptions options = arguments.network;
+        options.timing = ProbeTiming(arguments.timeoutSeconds, asking.started);
+        answered = NetworkStatusExchange(options, false).Fetch(arguments.address, asking.block,
+                                                               asking.wrongReply);
     }
     asking.outcome = answered ? Outcome::Answered : Outcome::NoAnswer;
     return 0;
@@ -88,6 +113,7 @@ int TellNoStatus(const ProbeArguments& arguments, const char* printer, const cha
 
 int wmain(int argc, wchar_t** argv)
 {
+    const ULONGLONG started = GetTickCount64();
     ProbeArguments arguments;
     if (!ParseProbeArguments(argc, argv, arguments)) {
         WriteOutput(STD_ERROR_HANDLE, PROBE_USAGE);
@@ -108,7 +134,7 @@ int wmain(int argc, wchar_t** argv)
     const wchar_t* printer = arguments.usbPort != nullptr ? arguments.usbPort : arguments.address;
     char printerText[ADDRESS_TEXT_CAPACITY];
     ToUtf8(printer, printerText, sizeof printerText);
-    Asking asking = {&arguments, {}, Outcome::NoAnswer};
+    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}};
     KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
     if (!thread) {
         Ask(&asking);
@@ -125,8 +151,13 @@ int wmain(int argc, wchar_t** argv)
                             NAGIOS_UNKNOWN);
     }
     const bool answered = asking.outcome == Outcome::Answered;
+    char wrongReply[WORDS_CAPACITY] = "";
+    if (!answered && asking.wrongReply.verdict == ReplyVerdict::WrongReply) {
+        WrongReplyWords(asking.wrongReply, wrongReply, sizeof wrongReply);
+    }
     if (arguments.format != ProbeFormat::Report) {
         NagiosFacts facts = ProbeFactsOf(printerText, answered, asking.block);
+        facts.wrongReply = wrongReply;
         if (arguments.format == ProbeFormat::Nagios) {
             char words[WORDS_CAPACITY];
             StatusWords(facts, words, sizeof words);
@@ -138,6 +169,12 @@ int wmain(int argc, wchar_t** argv)
         }
         PrintPrometheusReport(arguments, facts);
         return answered ? 0 : 1;
+    }
+    if (!answered && wrongReply[0] != '\0') {
+        char line[LINE_CAPACITY];
+        snprintf(line, sizeof line, "Wrong reply from %s: %s\r\n", printerText, wrongReply);
+        WriteUtf8Output(line, strlen(line));
+        return 1;
     }
     if (!answered) {
         PrintLine(L"No answer from %ls", printer);

@@ -320,8 +320,9 @@ void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_I
         case QUEUE_QUERY: m_exchange.QueryUsb(*this, record, bReport); break;
         }
     } else if (kind == PORT_NETWORK) {
-        QueryPrinterAddress(record);
-        if (!IsUsableAddress(record.szPortName)) {
+        wchar_t address[PRINTER_ADDRESS_CAPACITY];
+        QueryPrinterAddress(record, address);
+        if (!IsUsableAddress(address)) {
             SetOffline(record);
         } else {
             switch (CheckQueueState(queue)) {
@@ -329,7 +330,8 @@ void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_I
             case QUEUE_PAUSED: SetPaused(record); break;
             case QUEUE_QUERY:
                 // Finished when its exchange has ended (OnNetworkQueryDone).
-                network[networkCount++] = {&record, queue.cJobs, bReport, 0};
+                network[networkCount] = {&record, queue.cJobs, bReport, 0, {}};
+                BoundedCopy(network[networkCount++].szAddress, address);
                 return;
             }
         }
@@ -367,8 +369,11 @@ void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind
     ComposeStatusText(record);
 }
 
-void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record)
+void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record,
+                                             wchar_t (&address)[PRINTER_ADDRESS_CAPACITY])
 {
+    // Without the port monitor's answer, the port's name is asked as the address.
+    BoundedCopy(address, record.szPortName);
     wchar_t xcvName[PORT_NAME_CAPACITY + 16] = L",XcvPort ";
     BoundedAppend(xcvName, record.szPortName);
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, XCV_SERVER_READ};
@@ -377,12 +382,13 @@ void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record)
         return;
     }
     // One unit more than the output asked for, so the text is always terminated.
-    wchar_t address[ADDRESS_OUTPUT_BYTES / sizeof(wchar_t) + 1] = {};
+    wchar_t output[ADDRESS_OUTPUT_BYTES / sizeof(wchar_t) + 1] = {};
     DWORD needed = 0;
     DWORD status = 0;
-    m_spooler.XcvData(xcv.Get(), L"IPAddress", reinterpret_cast<BYTE*>(address),
+    m_spooler.XcvData(xcv.Get(), L"IPAddress", reinterpret_cast<BYTE*>(output),
                       ADDRESS_OUTPUT_BYTES, &needed, &status);
-    BoundedCopy(record.szPortName, address);
+    BoundedCopy(address, output);
+    BoundedCopy(record.szPortName, output);
 }
 
 QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)

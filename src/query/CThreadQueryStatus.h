@@ -57,7 +57,9 @@ private:
     // Settles the queue's status, or adds the queue to the network printers to ask.
     void ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_INFO_2W* ports, DWORD portCount,
                       PrinterStatusRecord& record, NetworkQuery* network, size_t& networkCount);
-    void QueryPrinterAddress(PrinterStatusRecord& record);
+    // The port's printer address, whole in `address`, and as far as it fits in szPortName.
+    void QueryPrinterAddress(PrinterStatusRecord& record,
+                             wchar_t (&address)[PRINTER_ADDRESS_CAPACITY]);
     void OnNetworkQueryDone(NetworkQuery& query, int result) override;
     // Writes the port kind, posts the record when it is to be reported, composes its text.
     void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,

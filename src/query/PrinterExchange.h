@@ -8,13 +8,18 @@
 
 class CThreadQueryStatus;
 
+// The longest printer address a network port hands over, with its end: room for a host name
+// of 253 characters, the most DNS carries, which is looked up whole.
+constexpr int PRINTER_ADDRESS_CAPACITY = 256;
+
 // One network printer of a cycle. The exchanges of a cycle's network printers run side by
 // side, so each carries its own working state instead of the worker's.
 struct NetworkQuery {
-    PrinterStatusRecord* record;  // szPortName holds the printer's address
+    PrinterStatusRecord* record;  // szPortName holds the printer's address as far as it fits
     DWORD jobCount;               // jobs in the printer's queue, for its attention flag
     int bReport;                  // the decoder's result after an answer
     int bNoAnswer;                // 1 when no exchange with this printer has succeeded
+    wchar_t szAddress[PRINTER_ADDRESS_CAPACITY];  // the whole address, which is asked
 };
 
 // Told about each network printer as soon as its exchange has ended: result 1 when an answer

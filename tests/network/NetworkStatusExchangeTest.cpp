@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fixtures/FakeExchange.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/PrinterSimulator.h"
+#include "fixtures/SnmpMessage.h"
 #include "fixtures/SnmpdPeer.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TempStatusFile.h"
@@ -18,6 +20,7 @@
 #include "network/NetworkStatusExchange.h"
 #include "network/NetworkStatusQuery.h"
 #include "network/SnmpStatusRequest.h"
+#include "network/SnmpV1StatusRequest.h"
 #include "query/CThreadQueryStatus.h"
 #include "statusfile/StatusFile.h"
 
@@ -43,11 +46,25 @@ DWORD RecordPause(DWORD milliseconds)
 
 const char kCommunity[] = "loopback-lab";
 
-std::vector<BYTE> RequestFor(const char* community)
+std::vector<BYTE> RequestFor(const char* community, long long requestId)
 {
     BYTE request[STATUS_REQUEST_CAPACITY];
-    const size_t length = BuildStatusRequest(community, request);
+    const size_t length = BuildStatusRequest(community, static_cast<long>(requestId), request);
     return std::vector<BYTE>(request, request + length);
+}
+
+// The product's request with `community` and the request-id it carries: every exchange
+// draws its own.
+::testing::AssertionResult IsRequestWith(const char* community, const std::vector<BYTE>& request)
+{
+    const long long id = snmp::RequestIdOf(request);
+    if (id < STATUS_REQUEST_ID_LEAST || id > STATUS_REQUEST_ID_MOST) {
+        return ::testing::AssertionFailure() << "request-id " << id;
+    }
+    if (RequestFor(community, id) != request) {
+        return ::testing::AssertionFailure() << "not the request with " << community;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // A condition block: flag 1 clear, so class 1 with the printer's code 0x21.
@@ -133,7 +150,8 @@ TEST_F(NetworkExchangeTest, AnswerIsDecodedIntoRecordAndStatusFile)
         const auto requests = printer.Requests();
         ASSERT_FALSE(requests.empty());
         for (const auto& request : requests) {
-            EXPECT_EQ(RequestFor(kCommunity), request);
+            EXPECT_TRUE(IsRequestWith(kCommunity, request));
+            EXPECT_EQ(requests[0], request) << "every try of one exchange asks the same";
         }
         EXPECT_TRUE(g_pauses.empty());
     }
@@ -154,6 +172,12 @@ TEST_F(NetworkExchangeTest, NothingToReportIsStoredInTheReportFlag)
 // nothing written. With the pause flag: 100 ms after each send and each empty receive.
 TEST_F(NetworkExchangeTest, PrinterWithoutUsableReplyGivesNoAnswer)
 {
+    using Lie = PrinterSimulator::Lie;
+    const auto lying = [](Lie lie) {
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.lie = lie;
+        return behaviour;
+    };
     const struct {
         const char* what;
         PrinterSimulator::Behaviour behaviour;
@@ -162,6 +186,10 @@ TEST_F(NetworkExchangeTest, PrinterWithoutUsableReplyGivesNoAnswer)
         {"reply from another port", {1, 0, true}},
         {"reply of 20 bytes", {1, 20, false}},
         {"reply of 59 bytes", {1, 59, false}},
+        {"reply to another request-id", lying(Lie::RequestId)},
+        {"reply with another community", lying(Lie::Community)},
+        {"reply with an error status", lying(Lie::ErrorStatus)},
+        {"reply binding another object", lying(Lie::Object)},
     };
     worker.m_bVersion62 = true;
     for (const auto& c : cases) {
@@ -183,6 +211,80 @@ TEST_F(NetworkExchangeTest, PrinterWithoutUsableReplyGivesNoAnswer)
             EXPECT_EQ(7, bReport);
             EXPECT_FALSE(statusFile.Exists());
         }
+    }
+}
+
+// Strangers' datagrams (another port, before every answer, more than a pass has windows) are
+// read and dropped: they use up no try, and the answer behind them is taken.
+TEST_F(NetworkExchangeTest, StrangersDatagramsUseUpNoTry)
+{
+    worker.m_bVersion62 = true;
+    for (const Loopback& peer : kLoopbacks) {
+        SCOPED_TRACE(peer.address);
+        g_pauses.clear();
+        PrinterSimulator::Behaviour flooded;
+        flooded.strangersPerAnswer = 40;
+        PrinterSimulator printer(peer.family, ConditionBlock().bytes, flooded);
+        ASSERT_TRUE(printer.Running());
+        g_printer = &printer;
+        EXPECT_EQ(1, Query(peer.address, printer.Port()));
+        printer.Stop();
+        g_printer = nullptr;
+        EXPECT_EQ(1u, printer.Requests().size());
+        EXPECT_EQ(std::vector<DWORD>(1, 100), g_pauses) << "the first window took the answer";
+        EXPECT_EQ(STATUS_CONDITION_1, record.byStatus);
+    }
+}
+
+// Each exchange draws its own request-id; the printer's echo of it binds the reply.
+TEST_F(NetworkExchangeTest, EveryExchangeDrawsItsOwnRequestId)
+{
+    PrinterSimulator printer(AF_INET, ConditionBlock().bytes, {});
+    ASSERT_TRUE(printer.Running());
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(1, Query(L"127.0.0.1", printer.Port()));
+    }
+    printer.Stop();
+    std::set<long long> ids;
+    for (const auto& request : printer.Requests()) {
+        EXPECT_TRUE(IsRequestWith(kCommunity, request));
+        ids.insert(snmp::RequestIdOf(request));
+    }
+    EXPECT_GE(ids.size(), 4u) << "one id per exchange, and they differ";
+}
+
+// A printer's reply to this request that is no answer is dropped like a stranger's, but its
+// reason is kept for the support tool; with no reply at all there is none.
+TEST(NetworkStatusExchange, WrongReplyKeepsItsReason)
+{
+    using Lie = PrinterSimulator::Lie;
+    const struct {
+        Lie lie;
+        ReplyVerdict verdict;
+        WrongReplyReason reason;
+    } cases[] = {
+        {Lie::Community, ReplyVerdict::WrongReply, WrongReplyReason::Community},
+        {Lie::ErrorStatus, ReplyVerdict::WrongReply, WrongReplyReason::ErrorStatus},
+        {Lie::Object, ReplyVerdict::WrongReply, WrongReplyReason::Object},
+        {Lie::RequestId, ReplyVerdict::Drop, WrongReplyReason::None},
+    };
+    NetworkExchangeOptions options{};
+    std::strcpy(options.community, kCommunity);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.lie));
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.lie = c.lie;
+        PrinterSimulator printer(AF_INET, ConditionBlock().bytes, behaviour);
+        ASSERT_TRUE(printer.Running());
+        options.port = printer.Port();
+        BYTE block[STATUS_BUFFER_SIZE];
+        ReplyCheck wrong;
+        EXPECT_FALSE(NetworkStatusExchange(options, false).Fetch(L"127.0.0.1", block, wrong));
+        printer.Stop();
+        EXPECT_FALSE(printer.Requests().empty());
+        EXPECT_EQ(c.verdict, wrong.verdict);
+        EXPECT_EQ(c.reason, wrong.reason);
+        EXPECT_EQ(c.lie == Lie::ErrorStatus ? 2 : 0, wrong.errorStatus);
     }
 }
 
@@ -346,19 +448,20 @@ TEST(NetworkPrinterExchange, SlowNameLookupTakesNothingFromThePauseOrTheReceiveW
     const WinsockSession session = StartWinsock();
     PrinterSimulator silent(AF_INET, StatusBlockBuilder().bytes, {0, 0, false});
     ASSERT_TRUE(silent.Running());
-    const std::vector<BYTE> request = RequestFor(kCommunity);
+    SnmpV1StatusRequest request;
+    ASSERT_TRUE(request.Prepare(kCommunity));
     struct Case {
         bool pauses;
         long long afterSendUs;  // the pause, or the first receive window
     };
     for (const Case& c : {Case{false, 5000}, Case{true, 100000}}) {
         SCOPED_TRACE(c.pauses ? "with the pauses" : "without the pauses");
-        const ExchangeSettings settings = {request.data(), static_cast<int>(request.size()),
-                                           silent.Port(), &SlowResolve, c.pauses, &TestClock};
+        const ExchangeSettings settings = {silent.Port(), &SlowResolve, c.pauses, &TestClock,
+                                           ExchangeTiming{}};
         g_clockUs = 1000000;
         g_lookups = 0;
         NetworkPrinterExchange exchange;
-        exchange.Start(L"printer.test", ExchangeFamilies::V4ThenV6, settings);
+        exchange.Start(L"printer.test", ExchangeFamilies::V4ThenV6, settings, request);
         ASSERT_FALSE(exchange.Ended());
         EXPECT_EQ(exchange.Deadline(), g_clockUs + c.afterSendUs) << "IPv4 attempt";
 
@@ -457,7 +560,7 @@ std::vector<BYTE> AskDirectly(const char* community, USHORT port)
     agent.sin_family = AF_INET;
     agent.sin_port = htons(port);
     agent.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::vector<BYTE> request = RequestFor(community);
+    const std::vector<BYTE> request = RequestFor(community, STATUS_REQUEST_ID_LEAST);
     for (int attempt = 0; attempt < 10; ++attempt) {
         sendto(udp.Get(), reinterpret_cast<const char*>(request.data()),
                static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&agent),
@@ -479,10 +582,18 @@ TEST_F(NetworkExchangeWithSnmpd, AgentWithoutTheObjectGivesNoAnswer)
     static_assert(sizeof community - 1 == 21, "the shortest community whose error reply is 60 bytes");
     const std::vector<BYTE> reply = AskDirectly(community, snmpdPort);
     ASSERT_GE(reply.size(), STATUS_BLOCK_SIZE) << "the agent answers, with an error";
-    const size_t errorStatus = 7 + 21 + 2 + 3 + 2;  // after version, community, PDU, request-id
+    const size_t errorStatus = 7 + 21 + 2 + 6 + 2;  // after version, community, PDU, request-id
     EXPECT_EQ(2, reply.at(errorStatus)) << "noSuchName";
 
     std::strcpy(options.community, community);
+    options.port = snmpdPort;
+    BYTE block[STATUS_BUFFER_SIZE];
+    ReplyCheck wrong;
+    EXPECT_FALSE(NetworkStatusExchange(options, false).Fetch(L"127.0.0.1", block, wrong));
+    EXPECT_EQ(ReplyVerdict::WrongReply, wrong.verdict) << "the agent's error is told";
+    EXPECT_EQ(WrongReplyReason::ErrorStatus, wrong.reason);
+    EXPECT_EQ(2, wrong.errorStatus);
+
     SetOffline(record);
     EXPECT_EQ(0, Query(L"127.0.0.1", snmpdPort));
     EXPECT_EQ(STATUS_OFFLINE, record.byStatus);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/PrinterSimulator.h"
+#include "fixtures/SnmpMessage.h"
 #include "fixtures/SnmpdPeer.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "framework/Handles.h"
@@ -93,10 +94,12 @@ ProbeRun RunProbe(const std::vector<std::wstring>& arguments)
     return run;
 }
 
-std::vector<BYTE> RequestFor(const char* community)
+// The request with `community` and the request-id that `sent` carries.
+std::vector<BYTE> RequestLike(const char* community, const std::vector<BYTE>& sent)
 {
     BYTE request[STATUS_REQUEST_CAPACITY];
-    return std::vector<BYTE>(request, request + BuildStatusRequest(community, request));
+    const long id = static_cast<long>(snmp::RequestIdOf(sent));
+    return std::vector<BYTE>(request, request + BuildStatusRequest(community, id, request));
 }
 
 TEST(Probe, PrintsWhatTheSimulatedPrinterAnswered)
@@ -118,7 +121,7 @@ TEST(Probe, PrintsWhatTheSimulatedPrinterAnswered)
         EXPECT_EQ(0u, run.exitCode);
         EXPECT_EQ(expected, run.lines);
         ASSERT_FALSE(printer.Requests().empty());
-        EXPECT_EQ(RequestFor("lab-7"), printer.Requests()[0]);
+        EXPECT_EQ(RequestLike("lab-7", printer.Requests()[0]), printer.Requests()[0]);
     }
 }
 
@@ -149,15 +152,84 @@ TEST(Probe, OwnerTextCannotAddLines)
     EXPECT_EQ("JobOwner=pcStatus=1", run.lines[8]);
 }
 
+// A silent printer is asked about once a second until the time limit is nearly spent (4 s:
+// 3 s of tries, one kept back), with one request-id.
 TEST(Probe, SilentPrinterIsOneLineAndExitCodeOne)
 {
     StatusBlockBuilder block;
     PrinterSimulator printer(AF_INET, block.bytes, {0, 0, false});
-    const ProbeRun run = RunProbe({L"--port", std::to_wstring(printer.Port()), L"127.0.0.1"});
+    const ProbeRun run =
+        RunProbe({L"--port", std::to_wstring(printer.Port()), L"-t", L"4", L"127.0.0.1"});
     EXPECT_EQ(1u, run.exitCode);
     EXPECT_EQ(std::vector<std::string>{"No answer from 127.0.0.1"}, run.lines);
     printer.Stop();
-    EXPECT_EQ(3u, printer.Requests().size());
+    const auto requests = printer.Requests();
+    EXPECT_EQ(3u, requests.size());
+    for (const auto& request : requests) {
+        EXPECT_EQ(requests[0], request);
+    }
+}
+
+// A printer that answers late (a VPN, waking from sleep) is waited for, each try about 1 s
+// long: a late answer to an earlier try still counts, as it echoes the same request-id.
+TEST(Probe, SlowPrinterIsWaitedForWithinTheTimeLimit)
+{
+    for (const DWORD delayMs : {60u, 1500u}) {
+        SCOPED_TRACE(delayMs);
+        PrinterSimulator::Behaviour slow;
+        slow.answerDelayMs = delayMs;
+        PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).bytes, slow);
+        ASSERT_TRUE(printer.Running());
+        const ProbeRun run = RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()),
+                                       L"-t", L"5", L"-H", L"127.0.0.1"});
+        EXPECT_EQ(0u, run.exitCode) << run.output;
+        printer.Stop();
+        EXPECT_EQ(delayMs < 1000 ? 1u : 2u, printer.Requests().size());
+    }
+}
+
+// Strangers' datagrams use up nothing; a reply that is no answer is told with its reason,
+// which sends IT to the printer's settings rather than to the network.
+TEST(Probe, WrongRepliesAreToldApartFromNoAnswer)
+{
+    using Lie = PrinterSimulator::Lie;
+    const struct {
+        Lie lie;
+        int strangers;
+        DWORD exitCode;
+        std::string line;
+    } cases[] = {
+        {Lie::None, 50, 0, "VQ7100 OK - 127.0.0.1: Ready (status 128, code 128) | "
+                           "toner=0%;;;0;100 toner_low=0;;;0;15 pages=0c"},
+        {Lie::Community, 0, 2,
+         "VQ7100 CRITICAL - wrong reply from 127.0.0.1: another community than the one sent"},
+        {Lie::ErrorStatus, 0, 2,
+         "VQ7100 CRITICAL - wrong reply from 127.0.0.1: error status 2 (noSuchName)"},
+        {Lie::Object, 0, 2,
+         "VQ7100 CRITICAL - wrong reply from 127.0.0.1: another object than the status object"},
+        {Lie::RequestId, 0, 2, "VQ7100 CRITICAL - no answer from 127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.lie = c.lie;
+        behaviour.strangersPerAnswer = c.strangers;
+        PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).bytes, behaviour);
+        ASSERT_TRUE(printer.Running());
+        const ProbeRun run = RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()),
+                                       L"-t", L"2", L"-H", L"127.0.0.1"});
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
+    }
+
+    PrinterSimulator::Behaviour erring;
+    erring.lie = Lie::ErrorStatus;
+    PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).bytes, erring);
+    const ProbeRun report =
+        RunProbe({L"--port", std::to_wstring(printer.Port()), L"-t", L"2", L"127.0.0.1"});
+    EXPECT_EQ(1u, report.exitCode);
+    EXPECT_EQ(std::vector<std::string>{"Wrong reply from 127.0.0.1: error status 2 (noSuchName)"},
+              report.lines);
 }
 
 TEST(Probe, UsbPrinterThatIsNotThereGivesNoAnswer)
@@ -280,8 +352,8 @@ TEST(Probe, NagiosPluginLineAndExitCodeFollowThePrinterState)
         }
         PrinterSimulator printer(AF_INET, c.block.bytes, behaviour);
         ASSERT_TRUE(printer.Running());
-        const ProbeRun run =
-            RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()), L"127.0.0.1"});
+        const ProbeRun run = RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()),
+                                       L"-t", L"2", L"127.0.0.1"});
         EXPECT_EQ(c.exitCode, run.exitCode);
         EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
     }
@@ -521,9 +593,20 @@ TEST(ProbeWithSnmpd, PrintsTheAgentsStatusBlock)
     };
     EXPECT_EQ(expected, run.lines);
 
-    const ProbeRun refused =
-        RunProbe({L"--community", L"public", L"--port", std::to_wstring(port), L"127.0.0.1"});
+    const ProbeRun refused = RunProbe(
+        {L"--community", L"public", L"--port", std::to_wstring(port), L"-t", L"2", L"127.0.0.1"});
     EXPECT_EQ(1u, refused.exitCode);
+    EXPECT_EQ(std::vector<std::string>{"No answer from 127.0.0.1"}, refused.lines)
+        << "the agent ignores another community";
+
+    // An agent without the status object for this community: its error is told.
+    const ProbeRun noObject =
+        RunProbe({L"--nagios", L"--community", L"no-status-object-view", L"--port",
+                  std::to_wstring(port), L"-t", L"2", L"-H", L"127.0.0.1"});
+    EXPECT_EQ(2u, noObject.exitCode);
+    EXPECT_EQ(std::vector<std::string>{"VQ7100 CRITICAL - wrong reply from 127.0.0.1: error "
+                                       "status 2 (noSuchName)"},
+              noObject.lines);
 }
 
 }  // namespace

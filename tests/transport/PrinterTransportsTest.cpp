@@ -10,6 +10,7 @@
 #include "fixtures/MessageSink.h"
 #include "fixtures/PolicyValue.h"
 #include "fixtures/PrinterSimulator.h"
+#include "fixtures/SnmpMessage.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/TempStatusFile.h"
 #include "framework/Pause.h"
@@ -103,6 +104,70 @@ TEST(PrinterTransportsTest, CycleDecodesUsbAndNetworkAnswers)
     ASSERT_EQ(trays.size(), 1u);
     EXPECT_EQ(trays[0].lParam, 2);
     ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(trays[0].wParam));
+}
+
+// Records every name looked up and resolves each to 127.0.0.1 for IPv4, none for IPv6.
+std::vector<std::string> g_lookups;
+int WSAAPI ResolveToLoopback(const char* node, const char* service, const addrinfo* hints,
+                             addrinfo** result)
+{
+    g_lookups.push_back(node != nullptr ? node : "");
+    if (hints->ai_family != AF_INET) {
+        return EAI_NONAME;
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo("127.0.0.1", service, &numeric, result);
+}
+
+// A port's host name is looked up whole up to 253 characters, the most DNS carries; a longer
+// one is not looked up at all (cut, it would name another host), and its printer is offline.
+TEST(PrinterTransportsTest, HostNamesUpTo253CharactersAreLookedUpWhole)
+{
+    TempStatusFile file;
+    StatusBlockBuilder ready;
+    ready.Category(1).Toner(80, 0);
+    PrinterSimulator printer(AF_INET, ready.bytes, {});
+    ASSERT_TRUE(printer.Running());
+    NetworkExchangeOptions options = OptionsForPort(printer.Port());
+    options.resolve = &ResolveToLoopback;
+    FakeUsbPlatform usb;
+    PrinterTransports transports(usb, options);
+    MessageSink sink;
+    FakeSpooler spooler;
+    CThreadQueryStatus worker(spooler, transports);
+    worker.SetMainWnd(sink.Handle());
+
+    const std::string label(63, 'p');
+    const std::string longest = label + "." + label + "." + label + "." + std::string(61, 'q');
+    ASSERT_EQ(253u, longest.size());
+    const std::string tooLong = longest + "q";
+    spooler.ports = {{L"IP_1", L"TCPMON.DLL"}, {L"IP_2", L"TCPMON.DLL"}};
+    spooler.addresses[L"IP_1"] = std::wstring(longest.begin(), longest.end());
+    spooler.addresses[L"IP_2"] = std::wstring(tooLong.begin(), tooLong.end());
+    FakeQueue named;
+    named.name = L"Named";
+    named.driver = L"Velmar Q7100 Series PCL6";
+    named.port = L"IP_1";
+    FakeQueue overlong = named;
+    overlong.name = L"Overlong";
+    overlong.port = L"IP_2";
+    spooler.queues = {named, overlong};
+
+    g_lookups.clear();
+    worker.OnQueryStatus(0, 0);
+    sink.Pump();
+
+    EXPECT_EQ(g_lookups, std::vector<std::string>{longest}) << "the overlong name is not looked up";
+    EXPECT_EQ(printer.Requests().size(), 1u);
+    const auto trays = sink.Of(WM_UPDATE_TRAY);
+    ASSERT_EQ(trays.size(), 1u);
+    ASSERT_EQ(trays[0].lParam, 2);
+    const auto* records = reinterpret_cast<const PrinterStatusRecord*>(trays[0].wParam);
+    EXPECT_EQ(records[0].byStatus, STATUS_NO_ERROR);
+    EXPECT_EQ(records[0].byValueCode, CODE_READY);
+    EXPECT_EQ(records[1].byStatus, STATUS_OFFLINE);
+    ReleaseRecords(const_cast<PrinterStatusRecord*>(records));
 }
 
 std::vector<DWORD> g_pauses;
@@ -235,20 +300,25 @@ TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
 
     // The sequential exchange's datagrams: three identical requests from one socket to the
     // silent printer, one request from its own socket for each answering printer.
-    BYTE request[STATUS_REQUEST_CAPACITY];
-    const size_t requestLength = BuildStatusRequest(cycle.options.community, request);
-    const std::vector<BYTE> expected(request, request + requestLength);
+    // Each exchange draws its own request-id; the rest is the request of the community.
+    const auto expected = [&](const std::vector<BYTE>& sent) {
+        BYTE request[STATUS_REQUEST_CAPACITY];
+        const long id = static_cast<long>(snmp::RequestIdOf(sent));
+        const size_t requestLength = BuildStatusRequest(cycle.options.community, id, request);
+        return std::vector<BYTE>(request, request + requestLength);
+    };
     const auto toSilent = silent.Requests();
     ASSERT_EQ(toSilent.size(), 3u);
     for (const auto& r : toSilent) {
-        EXPECT_EQ(r, expected);
+        EXPECT_EQ(r, expected(r));
+        EXPECT_EQ(r, toSilent[0]);
     }
     const auto silentPorts = silent.SenderPorts();
     EXPECT_EQ(std::set<USHORT>(silentPorts.begin(), silentPorts.end()).size(), 1u);
     const auto toAnswering = printers.Requests();
     ASSERT_EQ(toAnswering.size(), 3u);
     for (const auto& r : toAnswering) {
-        EXPECT_EQ(r, expected);
+        EXPECT_EQ(r, expected(r));
     }
     const auto answeringPorts = printers.SenderPorts();
     EXPECT_EQ(std::set<USHORT>(answeringPorts.begin(), answeringPorts.end()).size(), 3u);
