@@ -139,10 +139,10 @@ bool NetworkPrinterExchange::BeginV4()
     std::memcpy(&m_destination, &destination, sizeof destination);
     m_destinationLength = sizeof destination;
     m_socket = std::move(udp);
-    // An IPv6 attempt that may follow gets the second half of a budget.
-    const long long budget = m_settings.timing.budgetUs;
-    BeginAttempt(m_families == ExchangeFamilies::V4ThenV6 ? m_budgetEnd - budget / 2
-                                                          : m_budgetEnd);
+    // An IPv6 attempt that may follow (a host name's) gets the second half of a budget.
+    const bool v6MayFollow = m_families == ExchangeFamilies::V4ThenV6 &&
+                             AddressLiteralFamily(m_address) != AF_INET;
+    BeginAttempt(v6MayFollow ? m_budgetEnd - m_settings.timing.budgetUs / 2 : m_budgetEnd);
     return true;
 }
 

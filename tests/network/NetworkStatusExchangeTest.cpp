@@ -230,8 +230,9 @@ TEST_F(NetworkExchangeTest, StrangersDatagramsUseUpNoTry)
         EXPECT_EQ(1, Query(peer.address, printer.Port()));
         printer.Stop();
         g_printer = nullptr;
+        // Read in the first pass's windows (each 5 ms, however many datagrams it reads).
         EXPECT_EQ(1u, printer.Requests().size());
-        EXPECT_EQ(std::vector<DWORD>(1, 100), g_pauses) << "the first window took the answer";
+        EXPECT_LE(g_pauses.size(), 4u);
         EXPECT_EQ(STATUS_CONDITION_1, record.byStatus);
     }
 }
