@@ -15,6 +15,7 @@
 #include "probe/ConsoleOutput.h"
 #include "probe/ProbeArguments.h"
 #include "probe/ProbeReport.h"
+#include "probe/QueuePrinterCheck.h"
 #include "probe/WrongReplyWords.h"
 #include "product/ProductVersion.h"
 #include "usb/UsbStatusExchange.h"
@@ -109,6 +110,29 @@ int TellNoStatus(const ProbeArguments& arguments, const char* printer, const cha
     return 1;
 }
 
+// The toner history of --queue judges the printer asked only when the queue prints to it:
+// UNKNOWN, with what the queue names, otherwise. -1 when it does.
+int RefuseAnotherPrintersQueue(const ProbeArguments& arguments, const char* printerText)
+{
+    wchar_t queueAddress[PRINTER_ADDRESS_CAPACITY];
+    const QueuePrinter check = CheckQueuePrinter(arguments, queueAddress);
+    if (check == QueuePrinter::Same) {
+        return -1;
+    }
+    char queue[ADDRESS_TEXT_CAPACITY];
+    char named[ADDRESS_TEXT_CAPACITY];
+    ToUtf8(arguments.queue, queue, sizeof queue);
+    ToUtf8(queueAddress, named, sizeof named);
+    char line[LINE_CAPACITY * 3];
+    if (check == QueuePrinter::NoQueue) {
+        snprintf(line, sizeof line, "no printer queue named %s", queue);
+    } else {
+        snprintf(line, sizeof line, "printer queue %s prints to %s, not to %s", queue, named,
+                 printerText);
+    }
+    return PrintNagiosProblem(NAGIOS_UNKNOWN, line);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -134,6 +158,12 @@ int wmain(int argc, wchar_t** argv)
     const wchar_t* printer = arguments.usbPort != nullptr ? arguments.usbPort : arguments.address;
     char printerText[ADDRESS_TEXT_CAPACITY];
     ToUtf8(printer, printerText, sizeof printerText);
+    if (arguments.queue != nullptr) {
+        const int refused = RefuseAnotherPrintersQueue(arguments, printerText);
+        if (refused >= 0) {
+            return refused;
+        }
+    }
     Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}};
     KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
     if (!thread) {

@@ -7,14 +7,13 @@
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "query/PortAddress.h"
 #include "query/PrinterState.h"
 #include "query/StatusText.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
 
-constexpr DWORD XCV_SERVER_READ = 0x20002;
-constexpr DWORD ADDRESS_OUTPUT_BYTES = 512;
 
 bool Contains(const wchar_t* text, const wchar_t* part)
 {
@@ -372,23 +371,8 @@ void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind
 void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record,
                                              wchar_t (&address)[PRINTER_ADDRESS_CAPACITY])
 {
-    // Without the port monitor's answer, the port's name is asked as the address.
-    BoundedCopy(address, record.szPortName);
-    wchar_t xcvName[PORT_NAME_CAPACITY + 16] = L",XcvPort ";
-    BoundedAppend(xcvName, record.szPortName);
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, XCV_SERVER_READ};
-    SpoolerHandle xcv(m_spooler, OpenOrNone(m_spooler, xcvName, &defaults));
-    if (!xcv) {
-        return;
-    }
-    // One unit more than the output asked for, so the text is always terminated.
-    wchar_t output[ADDRESS_OUTPUT_BYTES / sizeof(wchar_t) + 1] = {};
-    DWORD needed = 0;
-    DWORD status = 0;
-    m_spooler.XcvData(xcv.Get(), L"IPAddress", reinterpret_cast<BYTE*>(output),
-                      ADDRESS_OUTPUT_BYTES, &needed, &status);
-    BoundedCopy(address, output);
-    BoundedCopy(record.szPortName, output);
+    ReadPortAddress(m_spooler, record.szPortName, address);
+    BoundedCopy(record.szPortName, address);
 }
 
 QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)

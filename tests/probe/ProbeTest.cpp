@@ -8,6 +8,7 @@
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/SnmpMessage.h"
 #include "fixtures/SnmpdPeer.h"
+#include "fixtures/SpoolerQueue.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "framework/Handles.h"
 #include "network/SnmpStatusRequest.h"
@@ -492,9 +493,17 @@ private:
 // "-w days=RANGE" and "-c days=RANGE" judge the days of toner left that the queue's history
 // forecasts with the printer's answer (40 %, 3000 pages: about 40 days at 100 pages a day);
 // without a forecast they raise nothing and say so.
+const wchar_t kDriver[] = L"Velmar Q7100 Series PCL6";
+
 TEST(Probe, NagiosDaysThresholdsJudgeTheQueuesTonerForecast)
 {
     const wchar_t* queue = L"Probe Forecast Queue";
+    // A queue whose port names the printer asked (the port's own name, as no port monitor
+    // gives it an address).
+    const SpoolerQueue spoolerQueue(queue, kDriver, L"127.0.0.1");
+    ASSERT_TRUE(spoolerQueue.Added());
+    const SpoolerQueue withoutHistory(L"Probe Queue Without History", kDriver, L"127.0.0.1");
+    ASSERT_TRUE(withoutHistory.Added());
     QueueTonerHistory history(queue);
     ASSERT_TRUE(history.Written());
     PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).Toner(40, 0)
@@ -545,6 +554,45 @@ TEST(Probe, NagiosDaysThresholdsJudgeTheQueuesTonerForecast)
     EXPECT_EQ(2u, RunProbe({L"--queue", queue, L"127.0.0.1"}).exitCode);
     EXPECT_EQ(3u, RunProbe({L"--nagios", L"-w", L"days=", L"--queue", queue, L"-H",
                             L"127.0.0.1"}).exitCode);
+}
+
+// The toner history of --queue judges the printer only when the queue prints to it: a queue
+// of another printer, or none, is UNKNOWN with a line that says so.
+TEST(Probe, NagiosQueueOfAnotherPrinterIsUnknown)
+{
+    const SpoolerQueue toFile(L"Probe File Queue", kDriver, L"FILE:");
+    ASSERT_TRUE(toFile.Added());
+    const SpoolerQueue toPrinter(L"Probe Printer Queue", kDriver, L"127.0.0.1");
+    ASSERT_TRUE(toPrinter.Added());
+    PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).bytes, {});
+    ASSERT_TRUE(printer.Running());
+    const std::wstring port = std::to_wstring(printer.Port());
+    const struct {
+        const wchar_t* queue;
+        const wchar_t* host;
+        DWORD exitCode;
+        std::string line;
+    } cases[] = {
+        {L"Probe File Queue", L"127.0.0.1", 3,
+         "VQ7100 UNKNOWN - printer queue Probe File Queue prints to FILE:, not to 127.0.0.1"},
+        {L"Probe Printer Queue", L"127.0.0.2", 3,
+         "VQ7100 UNKNOWN - printer queue Probe Printer Queue prints to 127.0.0.1, not to "
+         "127.0.0.2"},
+        {L"No Such Probe Queue", L"127.0.0.1", 3,
+         "VQ7100 UNKNOWN - no printer queue named No Such Probe Queue"},
+        // A name of the same address is the same printer.
+        {L"Probe Printer Queue", L"localhost", 0, ""},
+        {L"probe printer queue", L"127.0.0.1", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.queue) + L" " + c.host));
+        const ProbeRun run = RunProbe({L"--nagios", L"--port", port, L"-t", L"3", L"--queue",
+                                       c.queue, L"-H", c.host});
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
+        if (!c.line.empty()) {
+            EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
+        }
+    }
 }
 
 // Help and version go to standard output and end with 0, also in the plugin's format; a host
