@@ -477,6 +477,52 @@ TEST(NetworkPrinterExchange, SlowNameLookupTakesNothingFromThePauseOrTheReceiveW
     }
 }
 
+// With a time budget (the probe's), tries of one window each follow one another until the
+// budget is spent: a host name that may have an IPv6 address gives each family half, a name
+// without one and an IPv4 address keep it all for IPv4.
+TEST(NetworkPrinterExchange, BudgetedTriesShareTheTimeBetweenTheFamilies)
+{
+    const WinsockSession session = StartWinsock();
+    SnmpV1StatusRequest request;
+    ASSERT_TRUE(request.Prepare(kCommunity));
+    ExchangeTiming timing;
+    timing.windowUs = 1000000;
+    timing.windowsPerPass = 1;
+    timing.budgetUs = 4000000;
+    const struct {
+        const wchar_t* address;
+        ResolveAddressFn resolve;
+        size_t v4Tries;
+        size_t v6Tries;
+    } cases[] = {
+        {L"printer.test", &ResolveBothLoopbacks, 2, 2},
+        {L"2ndfloor-printer.test", &RecordLookup, 4, 0},
+        {L"127.0.0.1", &getaddrinfo, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address);
+        PrinterSimulator silentV4(AF_INET, StatusBlockBuilder().bytes, {0, 0, false});
+        ASSERT_TRUE(silentV4.Running());
+        PrinterSimulator silentV6(AF_INET6, StatusBlockBuilder().bytes,
+                                  {0, 0, false, silentV4.Port()});
+        ASSERT_TRUE(silentV6.Running());
+        const ExchangeSettings settings = {silentV4.Port(), c.resolve, false, &TestClock, timing};
+        g_clockUs = 1000000;
+        NetworkPrinterExchange exchange;
+        exchange.Start(c.address, ExchangeFamilies::V4ThenV6, settings, request);
+        for (int step = 0; step < 100 && !exchange.Ended(); ++step) {
+            g_clockUs = exchange.Deadline();
+            exchange.Advance(g_clockUs, false);
+        }
+        EXPECT_TRUE(exchange.Ended());
+        EXPECT_EQ(g_clockUs, 1000000 + timing.budgetUs) << "the whole budget, and no more";
+        silentV4.Stop();
+        silentV6.Stop();
+        EXPECT_EQ(c.v4Tries, silentV4.Requests().size());
+        EXPECT_EQ(c.v6Tries, silentV6.Requests().size());
+    }
+}
+
 TEST_F(NetworkExchangeTest, AddressThatResolvesNowhereSendsNothing)
 {
     // Not a dotted address and no IPv6 literal: both attempts end before sending, which
