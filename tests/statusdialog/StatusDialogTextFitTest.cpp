@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "fixtures/DialogTextFit.h"
+#include "fixtures/OnceShown.h"
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TempStatusFile.h"
@@ -15,7 +16,11 @@
 #include "product/MonitorExitSignal.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
+#include "framework/CDialog.h"
+#include "framework/SelectObjectScope.h"
 #include "statusdialog/CShowDlg.h"
+#include "statusdialog/TonerChart.h"
+#include "statusdialog/TonerChartTexts.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -73,6 +78,105 @@ TEST(StatusDialogTextFitTest, EveryTextFitsItsControlInEveryLanguage)
                                    L"SOME-OTHER-PC", std::cref(monitor));
         EXPECT_EQ(reading.DoModal(), IDOK);
         EXPECT_TRUE(reading.cutOff.empty()) << Narrow(reading.cutOff);
+    }
+}
+
+constexpr long long NOW = 1798416000;
+constexpr long long DAY = 86400;
+
+// The chart's labels as the window draws them at the dialog's DPI: each inside the chart's
+// control, none over another or over the box, the level's two apart, the words for too few
+// readings inside the box; as "what: problem".
+std::vector<std::wstring> ChartLayoutProblems(HWND dialog, const TonerChartData& data)
+{
+    HWND chart = GetDlgItem(dialog, IDC_SD_TONER_CHART);
+    RECT area;
+    GetClientRect(chart, &area);
+    TonerChartTexts texts;
+    LoadTonerChartTexts(data, texts);
+    HDC dc = GetDC(chart);
+    TonerChartLayout layout;
+    {
+        SelectObjectScope font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+        layout = LayOutTonerChart(dc, area, data, texts, CDialog::DpiOf(dialog));
+    }
+    ReleaseDC(chart, dc);
+    std::vector<std::wstring> problems;
+    const std::pair<const wchar_t*, RECT> labels[] = {
+        {texts.full, layout.full},   {texts.none, layout.none},
+        {texts.past, layout.past},   {texts.today, layout.today},
+        {texts.emptyDay, layout.emptyDay}};
+    RECT overlap;
+    for (size_t i = 0; i < std::size(labels); ++i) {
+        const auto& [text, rect] = labels[i];
+        if (IsRectEmpty(&rect)) {
+            continue;
+        }
+        RECT inside;
+        IntersectRect(&inside, &rect, &area);
+        if (!EqualRect(&inside, &rect)) {
+            problems.push_back(std::wstring(text) + L": leaves the chart");
+        }
+        if (IntersectRect(&overlap, &rect, &layout.box)) {
+            problems.push_back(std::wstring(text) + L": over the box");
+        }
+        for (size_t j = i + 1; j < std::size(labels); ++j) {
+            if (IntersectRect(&overlap, &rect, &labels[j].second)) {
+                problems.push_back(std::wstring(text) + L": over " + labels[j].first);
+            }
+        }
+    }
+    if (!IsRectEmpty(&layout.tooFew)) {
+        RECT inside;
+        IntersectRect(&inside, &layout.tooFew, &layout.box);
+        if (!EqualRect(&inside, &layout.tooFew)) {
+            problems.push_back(std::wstring(texts.tooFew) + L": leaves the box");
+        }
+    }
+    return problems;
+}
+
+// The chart labels its axes and the empty day, and says when its readings are too few, in
+// every language at 100, 150 and 200 %.
+TEST(StatusDialogTextFitTest, ChartLabelsFitInEveryLanguage)
+{
+    TempStatusFile file;
+    const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
+    RegisterDialogClass(STATUS_DIALOG_CLASS);
+    const TonerSample history[] = {{NOW - 120 * DAY, 90, 100}, {NOW - 10 * DAY, 40, 3000}};
+    const struct {
+        const char* what;
+        TonerChartData data;
+        bool tooFew;
+    } charts[] = {
+        {"too few readings, empty in 2 days", {history + 1, 0, NOW, 40, {500, 2}}, true},
+        {"a line, empty after the chart's end", {history, 2, NOW, 40, {5000, 3650}}, false},
+        {"a line, empty in 29 days", {history, 2, NOW, 40, {2000, 29}}, false},
+    };
+    for (const wchar_t* fileName : kModules) {
+        LoadedLanguageModule module(DistFile(fileName));
+        ASSERT_NE(module.Get(), nullptr);
+        SCOPED_TRACE(Narrow({fileName}));
+        std::vector<std::wstring> problems;
+        OnceShown<CShowDlg> dialog(
+            [&](HWND hWnd) {
+                for (UINT dpi : kCheckedDpis) {
+                    ChangeDpi(hWnd, dpi);
+                    for (const auto& chart : charts) {
+                        TonerChartTexts texts;
+                        LoadTonerChartTexts(chart.data, texts);
+                        EXPECT_NE(texts.emptyDay[0], L'\0') << chart.what;
+                        for (const std::wstring& p : ChartLayoutProblems(hWnd, chart.data)) {
+                            problems.push_back(L"at " + std::to_wstring(dpi) + L" dpi, " +
+                                               std::wstring(chart.what, chart.what + strlen(chart.what)) +
+                                               L": " + p);
+                        }
+                    }
+                }
+            },
+            kPrinter, L"SOME-OTHER-PC", std::cref(monitor));
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_TRUE(problems.empty()) << Narrow(problems);
     }
 }
 
