@@ -589,6 +589,10 @@ void CShowDlg::DrawTonerChart(const DRAWITEMSTRUCT& item) const
                                  m_bModelShown ? m_model.tonerPercent : -1, m_model.forecast};
     TonerChartTexts texts;
     LoadTonerChartTexts(data, texts);
+    if (!m_bModelShown) {
+        // Nothing read yet: no readings are known to be too few.
+        texts.tooFew[0] = L'\0';
+    }
     // The labels in the dialog's font, as its texts.
     SelectObjectScope font(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
     ::DrawTonerChart(item.hDC, item.rcItem, data, texts, Dpi(), HighContrastOn());
