@@ -593,8 +593,9 @@ void CShowDlg::DrawTonerChart(const DRAWITEMSTRUCT& item) const
         // Nothing read yet: no readings are known to be too few.
         texts.tooFew[0] = L'\0';
     }
-    // The labels in the dialog's font, as its texts.
-    SelectObjectScope font(item.hDC, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    // The labels in the dialog's font at its DPI, which the layout gives every control.
+    SelectObjectScope font(item.hDC,
+                           reinterpret_cast<HGDIOBJ>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     ::DrawTonerChart(item.hDC, item.rcItem, data, texts, Dpi(), HighContrastOn());
 }
 

@@ -97,7 +97,7 @@ std::vector<std::wstring> ChartLayoutProblems(HWND dialog, const TonerChartData&
     HDC dc = GetDC(chart);
     TonerChartLayout layout;
     {
-        SelectObjectScope font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+        SelectObjectScope font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(chart, WM_GETFONT, 0, 0)));
         layout = LayOutTonerChart(dc, area, data, texts, CDialog::DpiOf(dialog));
     }
     ReleaseDC(chart, dc);
