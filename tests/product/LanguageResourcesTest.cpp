@@ -248,6 +248,10 @@ TEST_P(LanguageModuleTest, TextsThatTheProgramJoinsOrOpensHaveTheirFixedForm) {
     const std::wstring needAttention = String(IDS_PRINTERS_NEED_ATTENTION);
     EXPECT_NE(needAttention.find(L"%d"), std::wstring::npos) << name;
     EXPECT_EQ(needAttention.find(L'%'), needAttention.rfind(L'%')) << name;
+    // The chart puts the empty day's date in place of the one "%1".
+    const std::wstring emptyOn = String(IDS_SD_CHART_EMPTY_ON);
+    EXPECT_NE(emptyOn.find(L"%1"), std::wstring::npos) << name;
+    EXPECT_EQ(emptyOn.find(L'%'), emptyOn.rfind(L'%')) << name;
     // The shell opens this; every language leads to the same page.
     EXPECT_EQ(String(IDS_SUPPORT_PAGE), L"https://www.velmar.com/support") << name;
 }
