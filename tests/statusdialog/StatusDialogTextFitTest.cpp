@@ -180,4 +180,78 @@ TEST(StatusDialogTextFitTest, ChartLabelsFitInEveryLanguage)
     }
 }
 
+// The rows from `from` to `to` of the client area where the title area's dark rule runs:
+// every tenth pixel across the middle half of the window has its colour (the window's frame
+// has it too, outside the rows looked at).
+std::vector<int> RuleRows(HWND dialog, int from, int to)
+{
+    RECT client;
+    GetClientRect(dialog, &client);
+    std::vector<int> rows;
+    HDC dc = GetDC(dialog);
+    for (int y = from; y < to; ++y) {
+        bool rule = true;
+        for (int x = client.right / 4; rule && x < client.right * 3 / 4; x += 10) {
+            rule = GetPixel(dc, x, y) == RGB(126, 146, 176);
+        }
+        if (rule) {
+            rows.push_back(y);
+        }
+    }
+    ReleaseDC(dialog, dc);
+    return rows;
+}
+
+int ClientTop(HWND dialog, int control)
+{
+    RECT rect;
+    GetWindowRect(GetDlgItem(dialog, control), &rect);
+    POINT top = {rect.left, rect.top};
+    ScreenToClient(dialog, &top);
+    return top.y;
+}
+
+int ClientBottom(HWND dialog, int control)
+{
+    RECT rect;
+    GetWindowRect(GetDlgItem(dialog, control), &rect);
+    POINT bottom = {rect.left, rect.bottom};
+    ScreenToClient(dialog, &bottom);
+    return bottom.y;
+}
+
+// The title area's rule runs between the status text and the toner row, clear of both, at
+// every scale and in both directions.
+TEST(StatusDialogTextFitTest, TitleAreaRuleClearsTheTonerRow)
+{
+    TempStatusFile file;
+    const MonitorExitSignal monitor = MonitorExitSignal::ForMonitor();
+    RegisterDialogClass(STATUS_DIALOG_CLASS);
+    WriteStatusValue(kPrinter, L"Status", L"128");
+    WriteStatusValue(kPrinter, L"ValueCode", L"128");
+    WriteStatusValue(kPrinter, L"TonerRemain", L"64");
+    for (const wchar_t* fileName : {L"vq7100smenus.dll", L"vq7100smhe.dll"}) {
+        LoadedLanguageModule module(DistFile(fileName));
+        ASSERT_NE(module.Get(), nullptr);
+        SCOPED_TRACE(Narrow({fileName}));
+        OnceShown<CShowDlg> dialog(
+            [&](HWND hWnd) {
+                for (UINT dpi : kCheckedDpis) {
+                    SCOPED_TRACE(dpi);
+                    ChangeDpi(hWnd, dpi);
+                    const std::vector<int> rows =
+                        RuleRows(hWnd, ClientTop(hWnd, IDC_SD_STATUS_TEXT),
+                                 ClientTop(hWnd, IDC_SD_TONER_CHART));
+                    ASSERT_FALSE(rows.empty()) << "no rule";
+                    EXPECT_GT(rows.front(), ClientBottom(hWnd, IDC_SD_STATUS_TEXT));
+                    for (int control : {IDC_SD_TONER_LABEL, IDC_SD_TONER_GAUGE}) {
+                        EXPECT_LT(rows.back(), ClientTop(hWnd, control));
+                    }
+                }
+            },
+            kPrinter, L"SOME-OTHER-PC", std::cref(monitor));
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+}
+
 }  // namespace
