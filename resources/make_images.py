@@ -55,13 +55,16 @@ def gradient(width, height, top, bottom):
 
 
 def background(width, height, header):
-    """Light blue-grey gradient with a thin rule under the title area."""
+    """Light blue-grey gradient with a thin rule under the title area (none when header is
+    None: the window draws its own where its layout puts it)."""
     img = gradient(width, height, BG_TOP, BG_BOTTOM)
     draw = ImageDraw.Draw(img)
     margin = px(12)
     rule = max(1, px(1))
-    draw.rectangle([margin, header, width - 1 - margin, header + rule - 1], fill=HEADER_LINE)
-    draw.rectangle([margin, header + rule, width - 1 - margin, header + 2 * rule - 1], fill=WHITE)
+    if header is not None:
+        draw.rectangle([margin, header, width - 1 - margin, header + rule - 1], fill=HEADER_LINE)
+        draw.rectangle([margin, header + rule, width - 1 - margin, header + 2 * rule - 1],
+                       fill=WHITE)
     draw.rectangle([0, 0, width - 1, height - 1], outline=HEADER_LINE, width=rule)
     return img
 
@@ -369,7 +372,10 @@ def draw_bitmaps(folder):
 
     # The status dialog: its background, the state pictures in the title area and the toner
     # gauge's track and bars (the program fills the track from its leading edge).
-    save(background(px(390), px(286), px(76)), "status_background")
+    # The status window draws its title area's rule itself, between the status text and the
+    # toner row in any language and at any scale; a rule in the picture would be stretched
+    # with it to wherever the client area's height puts it.
+    save(background(px(390), px(416), None), "status_background")
     picture_key = (233, 238, 245)
     for kind in ("ready", "warning", "error", "offline"):
         save(state_picture(px(48), kind, picture_key), "state_%s" % kind)

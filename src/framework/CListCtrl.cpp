@@ -1,5 +1,9 @@
 #include "framework/CListCtrl.h"
 
+#include <cwchar>
+
+#include "framework/BoundedCopy.h"
+
 bool CListCtrl::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
 {
     if (message == WM_DRAWITEM) {
@@ -69,8 +73,14 @@ int CListCtrl::GetItemText(int row, int column, wchar_t* text, int capacity) con
     item.iSubItem = column;
     item.pszText = text;
     item.cchTextMax = capacity;
-    return static_cast<int>(
+    const int length = static_cast<int>(
         ::SendMessageW(m_hWnd, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+    if (length + 1 < capacity) {
+        return length;
+    }
+    // Cut by the control, maybe within a pair.
+    EndOnWholeCharacter(text, static_cast<size_t>(length));
+    return static_cast<int>(wcslen(text));
 }
 
 bool CListCtrl::SetItemData(int row, DWORD_PTR data) const

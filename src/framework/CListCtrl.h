@@ -19,7 +19,8 @@ public:
     int InsertColumn(int column, const wchar_t* title, int format, int width) const;
     int InsertItem(int row, const wchar_t* text) const;
     bool SetItemText(int row, int column, const wchar_t* text) const;
-    // Copies the cell's text into text (cut to capacity less one unit); the length copied.
+    // Copies the cell's text into text (cut to capacity less one unit, on a whole
+    // character); the length copied.
     int GetItemText(int row, int column, wchar_t* text, int capacity) const;
     bool SetItemData(int row, DWORD_PTR data) const;
     DWORD_PTR GetItemData(int row) const;

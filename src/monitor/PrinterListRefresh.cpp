@@ -199,7 +199,8 @@ void ComposeTrayTooltip(const PrinterStatusRecord* records, int count,
     } else if (wrong.size() <= room) {
         BoundedCopy(tooltip, wrong.c_str());
     } else {
-        BoundedCopy(tooltip, (wrong.substr(0, room - 1) + L"\x2026").c_str());
+        const size_t kept = WholeCharacterLength(wrong.c_str(), wrong.size(), room - 1);
+        BoundedCopy(tooltip, (wrong.substr(0, kept) + L"\x2026").c_str());
     }
 }
 

@@ -54,7 +54,7 @@ void PrintLine(const wchar_t* format, ...)
     va_list arguments;
     va_start(arguments, format);
     if (vswprintf(line, 1024 - 2, format, arguments) < 0) {
-        line[1024 - 3] = L'\0';
+        EndOnWholeCharacter(line, 1024 - 3);
     }
     va_end(arguments);
     BoundedAppend(line, L"\r\n");

@@ -163,3 +163,11 @@
 #define IDS_SD_DAYS_FEW 1233
 #define IDS_SD_DAYS_MANY 1234
 #define IDS_SD_DAYS_OTHER 1235
+// The toner chart's axes ("100 %", "0 %", "90 days ago", "Today"), the day its forecast
+// reaches empty ("%1" the date) and its words for readings too few for a line.
+#define IDS_SD_CHART_FULL 1236
+#define IDS_SD_CHART_NONE_LEFT 1237
+#define IDS_SD_CHART_PAST 1238
+#define IDS_SD_CHART_TODAY 1239
+#define IDS_SD_CHART_EMPTY_ON 1240
+#define IDS_SD_CHART_TOO_FEW 1241

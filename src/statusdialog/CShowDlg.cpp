@@ -16,6 +16,7 @@
 #include "statusdialog/ForecastText.h"
 #include "statusdialog/StateShape.h"
 #include "statusdialog/TonerChart.h"
+#include "statusdialog/TonerChartTexts.h"
 #include "statusfile/StatusFile.h"
 #include "statusfile/StatusFileLock.h"
 #include "toner/TonerHistoryBook.h"
@@ -197,9 +198,30 @@ void CShowDlg::MakeBackgroundBrush()
         SetStretchBltMode(to.Get(), HALFTONE);
         StretchBlt(to.Get(), 0, 0, client.right, client.bottom, from.Get(), 0, 0, info.cx,
                    info.cy, SRCCOPY);
+        DrawHeaderRule(to.Get(), client);
     }
     // The brush keeps its own copy of the pattern.
     m_background.Reset(CreatePatternBrush(stretched.Get()));
+}
+
+void CShowDlg::DrawHeaderRule(HDC dc, const RECT& client) const
+{
+    // The title area's edge: a dark rule over a light one, halfway between the status text
+    // and the toner row, wherever the language's font and the scale put them.
+    RECT text;
+    RECT toner;
+    ::GetWindowRect(GetDlgItem(IDC_SD_STATUS_TEXT), &text);
+    ::GetWindowRect(GetDlgItem(IDC_SD_TONER_LABEL), &toner);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&text), 2);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&toner), 2);
+    const int rule = ScaleForDpi(1, Dpi());
+    const int margin = ScaleForDpi(12, Dpi());
+    const int top = (text.bottom + toner.top) / 2 - rule;
+    RECT dark = {margin, top, client.right - margin, top + rule};
+    RECT light = {margin, top + rule, client.right - margin, top + 2 * rule};
+    BrushHandle darkBrush(CreateSolidBrush(RGB(126, 146, 176)));
+    FillRect(dc, &dark, darkBrush.Get());
+    FillRect(dc, &light, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
 void CShowDlg::KeepCheckMarkUnmirrored() const
@@ -289,6 +311,14 @@ void CShowDlg::AnnounceChanges(const StatusDialogModel& before, bool firstRead) 
         before.tonerPercent != m_model.tonerPercent) {
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_tonerGauge.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
     }
+    // The chart's value is the forecast's text, which rounds: told only when the text changes.
+    wchar_t was[TEXT_CAPACITY];
+    wchar_t now[TEXT_CAPACITY];
+    ComposeForecastText(before.forecast, was, TEXT_CAPACITY);
+    ComposeForecastText(m_model.forecast, now, TEXT_CAPACITY);
+    if (firstRead || wcscmp(was, now) != 0) {
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_tonerChart.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+    }
     if (firstRead && m_bOpenedForProblem) {
         // The state text has just become the alert, under the alert's own name.
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_statusText.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
@@ -343,7 +373,15 @@ void CShowDlg::ShowTexts()
 
     wchar_t text[TEXT_CAPACITY] = L"";
     switch (m_model.tonerLook) {
-    case TonerLook::Unknown: AppendModuleString(text, IDS_SD_NOT_KNOWN); break;
+    case TonerLook::Unknown:
+        AppendModuleString(text, IDS_SD_NOT_KNOWN);
+        // A printer that reports no level may still report its toner low.
+        if (m_model.tonerLowLevel != 0) {
+            BoundedAppend(text, L" \x2013 ");
+            AppendModuleString(text, IDS_SD_TONER_LOW);
+            AppendNumber(text, L" (%d)", m_model.tonerLowLevel);
+        }
+        break;
     case TonerLook::Empty: AppendModuleString(text, IDS_SD_TONER_EMPTY); break;
     case TonerLook::Normal: AppendNumber(text, L"%d%%", m_model.tonerPercent); break;
     case TonerLook::Low:
@@ -492,8 +530,11 @@ AccessibleDescription CShowDlg::DescribeTonerChart() const
     wchar_t text[TEXT_CAPACITY] = L"";
     LoadModuleString(IDS_SD_TONER_CHART, text, TEXT_CAPACITY);
     description.name = text;
-    ComposeForecastText(m_model.forecast, text, TEXT_CAPACITY);
-    description.value = text;
+    // Before the first read the window shows no forecast, not one of 0 pages.
+    if (m_bModelShown) {
+        ComposeForecastText(m_model.forecast, text, TEXT_CAPACITY);
+        description.value = text;
+    }
     return description;
 }
 
@@ -545,8 +586,17 @@ void CShowDlg::DrawTonerChart(const DRAWITEMSTRUCT& item) const
 {
     const TonerChartData data = {m_tonerHistory.Samples(), m_tonerHistory.Count(),
                                  TonerHistoryBook::SystemClock(),
-                                 m_model.answered ? m_model.tonerPercent : -1, m_model.forecast};
-    ::DrawTonerChart(item.hDC, item.rcItem, data, Dpi(), HighContrastOn());
+                                 m_bModelShown ? m_model.tonerPercent : -1, m_model.forecast};
+    TonerChartTexts texts;
+    LoadTonerChartTexts(data, texts);
+    if (!m_bModelShown) {
+        // Nothing read yet: no readings are known to be too few.
+        texts.tooFew[0] = L'\0';
+    }
+    // The labels in the dialog's font at its DPI, which the layout gives every control.
+    SelectObjectScope font(item.hDC,
+                           reinterpret_cast<HGDIOBJ>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    ::DrawTonerChart(item.hDC, item.rcItem, data, texts, Dpi(), HighContrastOn());
 }
 
 void CShowDlg::OnColoursChanged()

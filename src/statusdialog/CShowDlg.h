@@ -58,6 +58,7 @@ private:
     void AlignBackground(HDC dc, HWND child) const;
     void FillBackground(HDC dc, HWND child, const RECT& rect) const;
     void MakeBackgroundBrush();
+    void DrawHeaderRule(HDC dc, const RECT& client) const;
     void MakeStatusFont();
     void KeepCheckMarkUnmirrored() const;
     // Writes the user's choice that the file has not taken yet, waiting as the thread's

@@ -41,16 +41,6 @@ void GroupDigits(int value, wchar_t* out, int capacity)
     }
 }
 
-// Fills pattern's %1, %2 ... with arguments into out; empty when the pattern is no pattern.
-void Fill(const wchar_t* pattern, const wchar_t* const* arguments, wchar_t* out, int capacity)
-{
-    if (FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern, 0, 0,
-                       out, static_cast<DWORD>(capacity),
-                       reinterpret_cast<va_list*>(const_cast<wchar_t**>(arguments))) == 0) {
-        out[0] = L'\0';
-    }
-}
-
 // count, written as shown, in the module's text for its form ("%1 pages" from firstForm on).
 void CountText(UINT firstForm, const wchar_t* rule, int count, const wchar_t* shown,
                wchar_t (&out)[PIECE_CAPACITY])
@@ -59,10 +49,20 @@ void CountText(UINT firstForm, const wchar_t* rule, int count, const wchar_t* sh
     LoadModuleString(firstForm + static_cast<UINT>(PluralFormOf(rule, count)), pattern,
                      PIECE_CAPACITY);
     const wchar_t* arguments[] = {shown};
-    Fill(pattern, arguments, out, PIECE_CAPACITY);
+    FillPattern(pattern, arguments, out, PIECE_CAPACITY);
 }
 
 }  // namespace
+
+void FillPattern(const wchar_t* pattern, const wchar_t* const* arguments, wchar_t* out,
+                 int capacity)
+{
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, pattern, 0, 0,
+                       out, static_cast<DWORD>(capacity),
+                       reinterpret_cast<va_list*>(const_cast<wchar_t**>(arguments))) == 0) {
+        out[0] = L'\0';
+    }
+}
 
 void ComposeForecastText(const TonerForecast& forecast, wchar_t* out, int capacity)
 {
@@ -86,5 +86,5 @@ void ComposeForecastText(const TonerForecast& forecast, wchar_t* out, int capaci
     LoadModuleString(forecast.daysLeft < 0 ? IDS_SD_FORECAST_PAGES : IDS_SD_FORECAST, pattern,
                      PIECE_CAPACITY);
     const wchar_t* arguments[] = {pages, days};
-    Fill(pattern, arguments, out, capacity);
+    FillPattern(pattern, arguments, out, capacity);
 }

@@ -53,7 +53,7 @@ private:
 
 TonerLook TonerLookOf(const StatusDialogModel& model)
 {
-    if (!model.answered) {
+    if (model.tonerPercent < 0) {
         return TonerLook::Unknown;
     }
     if (model.tonerPercent == 0) {
@@ -98,7 +98,9 @@ bool ReadStatusDialogModel(const wchar_t* printerName, const wchar_t* computerNa
     BoundedCopy(model.szStatusText, record.szStatusText);
 
     model.answered = read.HasKey(L"TonerRemain");
-    model.tonerPercent = read.Bounded(L"TonerRemain", TONER_FULL_PERCENT);
+    // A level the file cannot hold (below 0) is read as empty.
+    const int remain = std::max(read.Number(L"TonerRemain"), 0);
+    model.tonerPercent = model.answered && remain <= TONER_FULL_PERCENT ? remain : -1;
     model.tonerLowLevel = read.Bounded(L"TonerLow", TONER_LOW_LEVEL_MAX);
     model.tonerLook = TonerLookOf(model);
     model.paperCount = read.Bounded(L"PaperNum", PAPER_COUNT_MAX);

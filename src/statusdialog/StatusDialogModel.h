@@ -13,7 +13,8 @@ enum class TonerLook { Normal, Low, Empty, Unknown };
 // What the status dialog shows for one printer, read afresh from the status file.
 //
 // Toner: "TonerRemain" is read as the percentage of toner left, so the gauge is filled to
-// that share of its length; a printer value above 100 fills it whole. "TonerLow" is the
+// that share of its length. A value above 100 is no percentage: the printer reports no level
+// (255), and the level reads as not known, as the toner history leaves it out. "TonerLow" is the
 // printer's own toner-low level (0 to 15): any level but 0 means the printer reports its
 // toner low, as the monitor reads it too, and the gauge then shows the low look whatever the
 // percentage. A percentage of 0 shows the empty look.
@@ -27,7 +28,7 @@ struct StatusDialogModel {
     // paper count are then unknown rather than 0.
     bool answered;
     TonerLook tonerLook;
-    int tonerPercent;   // 0 to 100
+    int tonerPercent;   // 0 to 100, or -1 while the level is not known
     int tonerLowLevel;  // 0 to 15
     int paperCount;     // 0 to 65535
     int trayWarning;    // 0 to 15; shown only when not 0

@@ -195,7 +195,12 @@ bool TryReadStatusText(const wchar_t* section, const wchar_t* key, wchar_t* out,
     if (!lock.Held()) {
         return false;
     }
-    GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+    const DWORD length =
+        GetPrivateProfileStringW(cleanSection, key, L"", out, capacity, g_szStatusFilePath);
+    // A value longer than out was cut by the read, maybe within a pair.
+    if (length + 1 >= capacity) {
+        EndOnWholeCharacter(out, length);
+    }
     return true;
 }
 

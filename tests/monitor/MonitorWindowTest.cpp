@@ -719,6 +719,7 @@ TEST_F(MonitorWindowTest, TrayTooltipSaysWhichPrintersNeedAttention)
     const std::wstring title = ModuleString(IDS_PRODUCT_TITLE);
     const std::wstring jam = ModuleString(IDS_STATUS_PAPER_JAM);
     const std::wstring longName(200, L'P');
+    const std::wstring pairedName = std::wstring(125, L'P') + L"\xD83D\xDDA8" + longName;
     const struct {
         const char* what;
         std::vector<PrinterStatusRecord> batch;
@@ -735,6 +736,9 @@ TEST_F(MonitorWindowTest, TrayTooltipSaysWhichPrintersNeedAttention)
         {"a name too long for the tooltip",
          {Record(longName.c_str(), L"USB001", STATUS_CONDITION_4, 5, jam.c_str())},
          longName.substr(0, 126) + L"\x2026"},
+        {"a pair where the ellipsis cuts: left out whole",
+         {Record(pairedName.c_str(), L"USB001", STATUS_CONDITION_4, 5, jam.c_str())},
+         pairedName.substr(0, 125) + L"\x2026"},
         {"all well again", {Record(L"Velmar A", L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready")},
          title},
     };
@@ -746,7 +750,7 @@ TEST_F(MonitorWindowTest, TrayTooltipSaysWhichPrintersNeedAttention)
         EXPECT_STREQ(dialog->m_tray.IconData().szTip, c.tip.c_str());
     }
     const size_t handedOver = shell.tips.size();
-    SendBatch(kCases[3].batch);
+    SendBatch(kCases[4].batch);
     EXPECT_EQ(shell.tips.size(), handedOver) << "an unchanged tooltip is not handed over again";
 }
 

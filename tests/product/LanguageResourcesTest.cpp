@@ -62,6 +62,8 @@ const UINT kStrings[] = {
     IDS_SD_JOB_NONE, IDS_SD_JOB_THIS_COMPUTER, IDS_SD_JOB_OTHER_COMPUTER, IDS_SD_READING,
     IDS_PRINTER_LIST_NAME, IDS_OPEN_STATUS_WINDOW, IDS_PRINTERS_NEED_ATTENTION,
     IDS_SD_FORECAST, IDS_SD_FORECAST_PAGES, IDS_SD_FORECAST_NONE, IDS_SD_TONER_CHART,
+    IDS_SD_CHART_FULL, IDS_SD_CHART_NONE_LEFT, IDS_SD_CHART_PAST, IDS_SD_CHART_TODAY,
+    IDS_SD_CHART_EMPTY_ON, IDS_SD_CHART_TOO_FEW,
 };
 
 const UINT kIcons[] = {IDI_MONITOR, IDI_TRAY_NORMAL, IDI_TRAY_ERROR};
@@ -246,6 +248,10 @@ TEST_P(LanguageModuleTest, TextsThatTheProgramJoinsOrOpensHaveTheirFixedForm) {
     const std::wstring needAttention = String(IDS_PRINTERS_NEED_ATTENTION);
     EXPECT_NE(needAttention.find(L"%d"), std::wstring::npos) << name;
     EXPECT_EQ(needAttention.find(L'%'), needAttention.rfind(L'%')) << name;
+    // The chart puts the empty day's date in place of the one "%1".
+    const std::wstring emptyOn = String(IDS_SD_CHART_EMPTY_ON);
+    EXPECT_NE(emptyOn.find(L"%1"), std::wstring::npos) << name;
+    EXPECT_EQ(emptyOn.find(L'%'), emptyOn.rfind(L'%')) << name;
     // The shell opens this; every language leads to the same page.
     EXPECT_EQ(String(IDS_SUPPORT_PAGE), L"https://www.velmar.com/support") << name;
 }

@@ -1,6 +1,7 @@
 // The status dialog program's window in four states: ready (with 80 days of toner history,
-// a cartridge change among them, and its forecast), a paper jam during this computer's job
-// (a forecast of pages only, no history), a printer that cannot be reached (no section in
+// a cartridge change among them, and its forecast, which reaches empty within the chart's
+// days), a paper jam during this computer's job (a forecast of pages only, no history: the
+// chart says that its readings are too few for a line), a printer that cannot be reached (no section in
 // the status file), and reading a status file that another program keeps busy.
 
 #include <windows.h>

@@ -7,6 +7,7 @@
 #include <oleacc.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "fixtures/AccessibleReader.h"
@@ -46,6 +47,22 @@ protected:
         OnceShown<CShowDlg> dialog(step, kPrinter, L"PC1", std::cref(monitor));
         ModalTimeout timeout(dialog, 30000);
         EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    // The text of one control and what a screen reader reads of another, once shown.
+    struct Shown {
+        std::wstring text;
+        std::vector<AccessibleNode> read;
+    };
+    Shown TextAndObject(int textControl, int readControl)
+    {
+        Shown shown;
+        WhileShown([&](HWND hWnd) {
+            wchar_t text[128] = L"";
+            GetDlgItemTextW(hWnd, textControl, text, 128);
+            shown.text = text;
+            shown.read = ReadAccessible(GetDlgItem(hWnd, readControl));
+        });
+        return shown;
     }
 
     TempStatusFile file;
@@ -151,17 +168,38 @@ TEST_F(StatusDialogAccessibilityTest, ForecastIsShownAndTheChartSaysIt)
             DeleteStatusFile();
             WriteStatusValue(kPrinter, L"TonerRemain", L"64");
         }
-        wchar_t shown[128] = L"";
-        std::vector<AccessibleNode> chart;
-        WhileShown([&](HWND hWnd) {
-            GetDlgItemTextW(hWnd, IDC_SD_TONER_FORECAST, shown, 128);
-            chart = ReadAccessible(GetDlgItem(hWnd, IDC_SD_TONER_CHART));
-        });
-        EXPECT_EQ(std::wstring(shown), c.shown);
+        const Shown shown = TextAndObject(IDC_SD_TONER_FORECAST, IDC_SD_TONER_CHART);
+        const std::vector<AccessibleNode>& chart = shown.read;
+        EXPECT_EQ(shown.text, c.shown);
         ASSERT_FALSE(chart.empty());
         EXPECT_EQ(chart[0].role, ROLE_SYSTEM_CHART);
         EXPECT_EQ(chart[0].name, L"Toner level over the last 90 days");
         EXPECT_EQ(chart[0].value, c.shown);
+    }
+}
+
+// A printer that reports no level (255, or anything above 100) reads as not known in the
+// gauge's text and what a screen reader hears of the gauge, not as full; its own toner-low
+// report still shows.
+TEST_F(StatusDialogAccessibilityTest, NoLevelReadsAsNotKnown)
+{
+    const struct {
+        const wchar_t* remain;
+        const wchar_t* low;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"255", L"0", L"Not known"},
+        {L"101", L"0", L"Not known"},
+        {L"255", L"3", L"Not known \x2013 Low (3)"},
+        {L"100", L"0", L"100%"},
+    };
+    for (const auto& c : cases) {
+        WriteStatusValue(kPrinter, L"TonerRemain", c.remain);
+        WriteStatusValue(kPrinter, L"TonerLow", c.low);
+        const Shown shown = TextAndObject(IDC_SD_TONER_VALUE, IDC_SD_TONER_GAUGE);
+        EXPECT_EQ(shown.text, c.shown);
+        ASSERT_FALSE(shown.read.empty());
+        EXPECT_EQ(shown.read[0].value, c.remain == std::wstring(L"100") ? L"100 %" : c.shown);
     }
 }
 

@@ -93,9 +93,9 @@ TEST_F(StatusDialogModelTest, TonerGauge)
         {L"15", L"15", 15, 15, TonerLook::Low},
         {L"16", L"0", 16, 0, TonerLook::Normal},
         {L"100", L"0", 100, 0, TonerLook::Normal},
-        // Beyond the scale: held to it.
-        {L"255", L"0", 100, 0, TonerLook::Normal},
-        {L"101", L"99", 100, 15, TonerLook::Low},
+        // Beyond the scale: the printer reports no level.
+        {L"255", L"0", -1, 0, TonerLook::Unknown},
+        {L"101", L"99", -1, 15, TonerLook::Unknown},
         {L"-4", L"-1", 0, 0, TonerLook::Empty},
     };
     for (const Case& c : cases) {

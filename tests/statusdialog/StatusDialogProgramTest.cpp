@@ -604,6 +604,7 @@ TEST_F(StatusDialogProgramTest, StateAndTonerChangesAreAnnouncedOnThePicturesTha
     ASSERT_NE(window, nullptr);
     HWND picture = GetDlgItem(window, IDC_SD_STATE_PICTURE);
     HWND gauge = GetDlgItem(window, IDC_SD_TONER_GAUGE);
+    HWND chart = GetDlgItem(window, IDC_SD_TONER_CHART);
     WinEventRecorder events(GetProcessId(program.Process()), EVENT_OBJECT_NAMECHANGE,
                             EVENT_OBJECT_VALUECHANGE);
     ASSERT_TRUE(events.Hooked());
@@ -611,11 +612,19 @@ TEST_F(StatusDialogProgramTest, StateAndTonerChangesAreAnnouncedOnThePicturesTha
     WriteStatusValue(printer.c_str(), L"Status", L"4");
     WriteStatusValue(printer.c_str(), L"ValueCode", L"5");
     WriteStatusValue(printer.c_str(), L"TonerRemain", L"12");
+    WriteStatusValue(printer.c_str(), L"TonerPagesLeft", L"1180");
+    WriteStatusValue(printer.c_str(), L"TonerDaysLeft", L"9");
     PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
     EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_NAMECHANGE, picture, OBJID_CLIENT, CHILDID_SELF,
                                WINDOW_WAIT_MS));
     EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_VALUECHANGE, gauge, OBJID_CLIENT, CHILDID_SELF,
                                WINDOW_WAIT_MS));
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_VALUECHANGE, chart, OBJID_CLIENT, CHILDID_SELF,
+                               WINDOW_WAIT_MS))
+        << "the chart's value is the forecast, which changed";
+    const std::vector<AccessibleNode> chartRead = ReadAccessible(chart);
+    ASSERT_FALSE(chartRead.empty());
+    EXPECT_EQ(chartRead[0].value, TextOf(window, IDC_SD_TONER_FORECAST));
     const std::vector<AccessibleNode> pictureRead = ReadAccessible(picture);
     ASSERT_FALSE(pictureRead.empty());
     EXPECT_EQ(pictureRead[0].name, TextOf(window, IDC_SD_STATUS_TEXT));
@@ -628,6 +637,18 @@ TEST_F(StatusDialogProgramTest, StateAndTonerChangesAreAnnouncedOnThePicturesTha
     events.Clear();
     PumpUntil([] { return false; }, 1500, 50);
     EXPECT_TRUE(events.Of(EVENT_OBJECT_NAMECHANGE, picture).empty());
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_VALUECHANGE, gauge).empty());
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_VALUECHANGE, chart).empty());
+
+    // Pages that round to the same text change no value; other days do, with the gauge still.
+    WriteStatusValue(printer.c_str(), L"TonerPagesLeft", L"1179");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    PumpUntil([] { return false; }, 1500, 50);
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_VALUECHANGE, chart).empty());
+    WriteStatusValue(printer.c_str(), L"TonerDaysLeft", L"8");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_VALUECHANGE, chart, OBJID_CLIENT, CHILDID_SELF,
+                               WINDOW_WAIT_MS));
     EXPECT_TRUE(events.Of(EVENT_OBJECT_VALUECHANGE, gauge).empty());
 
     PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);

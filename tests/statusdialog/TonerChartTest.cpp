@@ -50,4 +50,39 @@ TEST(TonerChartTest, ReadingsLaterThanNowAreNotDrawn)
     }
 }
 
+// A line needs readings that reach back a day from now; fewer would draw a dot, and the chart
+// says so in words instead.
+TEST(TonerChartTest, ReadingsMakeALineWhenTheyReachBackADay)
+{
+    struct Case {
+        const char* name;
+        std::vector<TonerSample> samples;
+        bool line;
+    };
+    const Case cases[] = {
+        {"none", {}, false},
+        {"one of now", {{NOW, 60, 100}}, false},
+        {"a few of the last hours", {{NOW - 5 * 3600, 61, 100}, {NOW - 60, 60, 110}}, false},
+        {"one of a day ago", {{NOW - DAY, 60, 100}}, true},
+        {"one older than the chart", {{NOW - 200 * DAY, 60, 100}}, true},
+        {"no level (above 100) a week ago, one now", {{NOW - 7 * DAY, 255, 90}, {NOW, 60, 100}},
+         false},
+        {"only later than now", {{NOW + 2 * DAY, 60, 100}}, false},
+    };
+    for (const Case& c : cases) {
+        const TonerChartData data = {c.samples.data(), c.samples.size(), NOW, 60, {-1, -1}};
+        EXPECT_EQ(TonerChartHasLine(data), c.line) << c.name;
+    }
+}
+
+// The day the forecast reaches empty: known only with a level now and a forecast of days.
+TEST(TonerChartTest, EmptyDayNeedsALevelAndDays)
+{
+    long long emptyAt = 0;
+    EXPECT_TRUE(TonerChartEmptyAt({nullptr, 0, NOW, 40, {900, 12}}, emptyAt));
+    EXPECT_EQ(emptyAt, NOW + 12 * DAY);
+    EXPECT_FALSE(TonerChartEmptyAt({nullptr, 0, NOW, -1, {900, 12}}, emptyAt));
+    EXPECT_FALSE(TonerChartEmptyAt({nullptr, 0, NOW, 40, {900, -1}}, emptyAt));
+}
+
 }  // namespace

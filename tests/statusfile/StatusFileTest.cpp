@@ -133,6 +133,12 @@ TEST_F(StatusFileTest, TextIsCutToCapacityLessOne)
     wchar_t port[64];
     ReadStatusText(L"Printer", L"PortName", port, 64);
     EXPECT_EQ(std::wstring(port), longPort.substr(0, 63));
+
+    // On a whole character: a pair that the cut would halve is left out whole.
+    const std::wstring paired = std::wstring(62, L'p') + L"\xD83D\xDDA8" + L"q";
+    WriteStatusValue(L"Printer", L"PortName", paired.c_str());
+    ReadStatusText(L"Printer", L"PortName", port, 64);
+    EXPECT_EQ(std::wstring(port), paired.substr(0, 62));
 }
 
 TEST_F(StatusFileTest, ControlCharactersCannotAddKeysOrSections)

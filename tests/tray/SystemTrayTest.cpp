@@ -180,6 +180,22 @@ TEST_F(SystemTrayTest, CreationAddsTheIconWithItsData)
     EXPECT_FALSE(tray.IsRemoved());
 }
 
+// The shell's 127 characters end on a whole character: a pair (an emoji in a printer's name)
+// that the cut would halve is left out whole, at creation and at every later change.
+TEST_F(SystemTrayTest, TooltipIsCutOnAWholeCharacter)
+{
+    CSystemTray tray(shell);
+    const std::wstring head(126, L'x');
+    const std::wstring paired = head + L"\xD83D\xDDA8 and more";
+    ASSERT_EQ(tray.CreateTrayIcon(WM_TRAY_CALLBACK, paired.c_str(), Icon(), IDR_TRAY_MENU), 1);
+    EXPECT_EQ(std::wstring(shell.calls.back().data.szTip), head);
+    const std::wstring shorter = head.substr(1) + L"\xD83D\xDDA8 and more";
+    EXPECT_EQ(tray.SetTooltip(shorter.c_str()), 1);
+    EXPECT_EQ(std::wstring(shell.calls.back().data.szTip), shorter.substr(0, 127));
+    EXPECT_EQ(tray.SetTooltip(paired.c_str()), 1);
+    EXPECT_EQ(std::wstring(shell.calls.back().data.szTip), head);
+}
+
 TEST_F(SystemTrayTest, TaskbarRestartAddsAgainWithTheSavedFlagsAndTheCurrentImage)
 {
     CSystemTray tray(shell);
