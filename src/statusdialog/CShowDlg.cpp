@@ -10,6 +10,7 @@
 #include "framework/HighContrast.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
+#include "product/HandedOverChoice.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "product/resource_ids.h"
@@ -653,9 +654,21 @@ void CShowDlg::WriteChoiceLeft()
 {
     // Once the monitor's exit has begun nothing is written, and its wait for this program is
     // not made longer by a wait for the file.
-    if (m_monitorExit.MonitorRunning()) {
-        WritePendingChoice();
+    if (!m_monitorExit.MonitorRunning()) {
+        return;
     }
+    WritePendingChoice();
+    // A file still busy: the monitor keeps the choice in its record and publishes it when the
+    // file is free. It takes it only while the state the choice was made for lasts.
+    if (m_pendingShowDlgAgain >= 0 && m_choiceStatus >= 0) {
+        HandedOverChoice choice = {};
+        BoundedCopy(choice.szPrinterName, m_szPrinterName);
+        choice.status = m_choiceStatus;
+        choice.valueCode = m_choiceValueCode;
+        choice.showDlgAgain = m_pendingShowDlgAgain;
+        SendChoiceToMonitor(choice);
+    }
+    m_pendingShowDlgAgain = -1;
 }
 
 bool CShowDlg::OnClose(WPARAM, LPARAM, LRESULT&)

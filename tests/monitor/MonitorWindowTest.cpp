@@ -14,6 +14,7 @@
 #include "app/CStatusMonitorApp.h"
 #include "controls/PrinterRowData.h"
 #include "fixtures/FakeExchange.h"
+#include "fixtures/MonitorHandover.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/FakeUsbPlatform.h"
@@ -196,15 +197,12 @@ protected:
     }
     void SendResult(const PrinterStatusRecord& record, int attention)
     {
-        dialog->SendMessage(WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record), attention);
+        HandOverResult(*dialog, record, attention);
     }
     // A batch as the worker hands it over: a fresh array that the window releases.
     void SendBatch(const std::vector<PrinterStatusRecord>& records)
     {
-        PrinterStatusRecord* batch = CreateRecords(records.size());
-        std::copy(records.begin(), records.end(), batch);
-        dialog->SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
-                            static_cast<LPARAM>(records.size()));
+        HandOverBatch(*dialog, records);
     }
     std::wstring Cell(int row, int column)
     {

@@ -44,7 +44,7 @@ protected:
                          {L"NOMON", L"", false}};
         spooler.addresses[L"IP_10"] = L"127.0.0.1";
         spooler.addresses[L"WSD-1"] = L"printer.local";
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
     }
     ~QueryCycleTest() override
     {
@@ -485,7 +485,7 @@ TEST_F(QueryCycleTest, UndeliveredBatchIsKeptAndHandedOverFirst)
     worker.OnQueryStatus(0, 0);
     EXPECT_EQ(spooler.lastEnumPrinterFlags, 0u) << "no cycle while the batch is undelivered";
 
-    worker.SetMainWnd(sink.Handle());
+    sink.Serve(worker);
     spooler.queues = {Queue(L"Q", L"LPT1:")};
     RunCycle();
     const auto trays = sink.Of(WM_UPDATE_TRAY);
@@ -513,7 +513,7 @@ TEST(QueryWorkerThreadTest, RequestsWaitingWhenACycleStartsAreDropped)
     MessageSink sink;
     {
         CThreadQueryStatus worker(spooler, exchange);
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
         ASSERT_TRUE(worker.CreateThread());
         ASSERT_TRUE(worker.PostThreadMessage(WM_QUERY_STATUS, 0, 0));
         ASSERT_EQ(WaitForSingleObject(started, 10000), WAIT_OBJECT_0);
@@ -571,7 +571,7 @@ TEST_F(QueryCycleTest, ObserverLearnsEveryPrintersAnswerAndAttentionAtTheCycleEn
 {
     RecordingObserver observer;
     CThreadQueryStatus observed{spooler, exchange, &observer};
-    observed.SetMainWnd(sink.Handle());
+    sink.Serve(observed);
     spooler.queues = {Queue(L"Answers", L"USB001"),
                       Queue(L"Silent", L"USB001", {JOB_STATUS_PRINTING}),
                       Queue(L"Jammed", L"IP_10"),
