@@ -94,6 +94,7 @@ const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_STATUS_DIALOG_UPDATE, CShowDlg, OnStatusDialogUpdate),
     ON_WND_MESSAGE(WM_ANNOUNCE_OPENING, CShowDlg, OnAnnounceOpening),
     ON_WND_MESSAGE(WM_TIMER, CShowDlg, OnTimer),
+    ON_WND_MESSAGE(WM_DESTROY, CShowDlg, OnDestroy),
     ON_WND_COMMAND(IDC_SD_DONT_SHOW_AGAIN, CShowDlg, OnDontShowAgain),
     ON_WND_COMMAND(IDC_SD_CLOSE, CShowDlg, OnClose),
     ON_WND_COMMAND(IDC_SD_CLOSE_2, CShowDlg, OnClose),
@@ -669,6 +670,15 @@ void CShowDlg::WriteChoiceLeft()
         SendChoiceToMonitor(choice);
     }
     m_pendingShowDlgAgain = -1;
+}
+
+bool CShowDlg::OnDestroy(WPARAM, LPARAM, LRESULT&)
+{
+    // While the window still exists the monitor starts no other for the printer: a choice
+    // handed over only after it had gone could come after such a start.
+    const WindowThreadStatusFileWait shortWait;
+    WriteChoiceLeft();
+    return false;
 }
 
 bool CShowDlg::OnClose(WPARAM, LPARAM, LRESULT&)
