@@ -148,8 +148,9 @@ void CStatusMonitorDlg::OpenStatusDialog(int row)
         m_list.GetItemText(row, 0, printer, PRINTER_NAME_CAPACITY);
     }
     // Without it the window the user opened would close when the printer needs no attention
-    // any more: published with the record, at once or once a busy file is free.
-    if (!m_bExiting) {
+    // any more: published with the record, at once or once a busy file is free. A row that
+    // does not exist (a request another program posted) names no printer to keep.
+    if (!m_bExiting && printer[0] != L'\0') {
         m_records.Enter(printer).runModeDue = 1;
         PublishRecords();
     }
