@@ -25,8 +25,10 @@ bool SendChoiceToMonitor(const HandedOverChoice& choice)
     COPYDATASTRUCT data = {HANDED_OVER_CHOICE_TAG, sizeof choice,
                            const_cast<HandedOverChoice*>(&choice)};
     DWORD_PTR answer = 0;
+    // Not blocking: a monitor that sends to this window meanwhile (bringing it forward) is
+    // answered, rather than both waiting out the bound.
     return SendMessageTimeoutW(monitor, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                               SMTO_ABORTIFHUNG | SMTO_BLOCK, SEND_TIMEOUT_MS, &answer) != 0 &&
+                               SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &answer) != 0 &&
            answer == TRUE;
 }
 
