@@ -660,16 +660,19 @@ void CShowDlg::WriteChoiceLeft()
     }
     WritePendingChoice();
     // A file still busy: the monitor keeps the choice in its record and publishes it when the
-    // file is free. It takes it only while the state the choice was made for lasts.
-    if (m_pendingShowDlgAgain >= 0 && m_choiceStatus >= 0) {
-        HandedOverChoice choice = {};
-        BoundedCopy(choice.szPrinterName, m_szPrinterName);
-        choice.status = m_choiceStatus;
-        choice.valueCode = m_choiceValueCode;
-        choice.showDlgAgain = m_pendingShowDlgAgain;
-        SendChoiceToMonitor(choice);
+    // file is free. It takes it only while the state the choice was made for lasts; a choice
+    // it did not take is left for the next try at the file.
+    if (m_pendingShowDlgAgain < 0 || m_choiceStatus < 0) {
+        return;
     }
-    m_pendingShowDlgAgain = -1;
+    HandedOverChoice choice = {};
+    BoundedCopy(choice.szPrinterName, m_szPrinterName);
+    choice.status = m_choiceStatus;
+    choice.valueCode = m_choiceValueCode;
+    choice.showDlgAgain = m_pendingShowDlgAgain;
+    if (SendChoiceToMonitor(choice)) {
+        m_pendingShowDlgAgain = -1;
+    }
 }
 
 bool CShowDlg::OnDestroy(WPARAM, LPARAM, LRESULT&)

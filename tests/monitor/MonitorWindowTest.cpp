@@ -611,7 +611,9 @@ TEST_F(MonitorWindowTest, AChoiceHandedOverOnABusyFileIsKeptForItsStateOnly)
 // window do nothing that the worker's own notices would not.
 TEST_F(MonitorWindowTest, ForgedNoticesChangeNothing)
 {
-    Open();
+    // No cycle of the worker: every notice the window gets is forged.
+    platform.setTimer = [](HWND, UINT_PTR, UINT, TIMERPROC) -> UINT_PTR { return 1; };
+    Open(L"-GS1941");
     const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
     StandInLog log(suffix.c_str());
     const std::wstring name = L"Forged Laser " + std::to_wstring(GetCurrentProcessId());
