@@ -12,6 +12,7 @@
 #include "product/DialogClass.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
+#include "product/MonitorExitSignal.h"
 #include "product/ProductVersion.h"
 #include "product/resource_ids.h"
 #include "query/Win32SpoolerApi.h"
@@ -104,9 +105,7 @@ BOOL CStatusMonitorApp::InitInstance()
 
     // One monitor per logon: the name has no global prefix, so each session has its own.
     // The handle stays open for the life of the process.
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
+    if (!TakeInstanceMutex()) {
         return FALSE;
     }
 
@@ -119,6 +118,29 @@ BOOL CStatusMonitorApp::InitInstance()
 
     RunMainWindow();
     return FALSE;
+}
+
+bool CStatusMonitorApp::TakeInstanceMutex()
+{
+    // A monitor that has begun its exit still holds the mutex for a few seconds (a busy status
+    // file, status windows that take their time): a start then, as at a quick logoff and logon
+    // or a restart by hand, waits for it to end rather than leave the desk without a monitor.
+    // A start while one runs ends silently, as before.
+    const ULONGLONG deadline = GetTickCount64() + ENDING_MONITOR_WAIT_MS;
+    bool waited = false;
+    for (;;) {
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            return true;
+        }
+        CloseHandle(mutex);
+        if ((!waited && !MonitorExitSignal::OfRunningMonitor().ExitBegun()) ||
+            GetTickCount64() >= deadline) {
+            return false;
+        }
+        waited = true;
+        Sleep(ENDING_MONITOR_POLL_MS);
+    }
 }
 
 void CStatusMonitorApp::LanguageModulePath(wchar_t (&path)[MODULE_PATH_CAPACITY])

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/CWinApp.h"
+#include "product/HandedOverChoice.h"
 #include "product/LanguageSelection.h"
 
 constexpr int COMPUTER_NAME_CAPACITY = 32;
@@ -20,7 +21,12 @@ public:
         L"Initialization failed, please re-start the printer status monitor.";
     static constexpr const wchar_t* kFailureCaption = L"Status Monitor";
     static constexpr const wchar_t* kMutexName = L"Velmar Q7100";
-    static constexpr const wchar_t* kWindowClass = L"StatusMonitor";
+    static constexpr const wchar_t* kWindowClass = MONITOR_WINDOW_CLASS;
+
+    // How long a start waits for a monitor that has begun its exit to end, and how often it
+    // looks.
+    static constexpr DWORD ENDING_MONITOR_WAIT_MS = 10000;
+    static constexpr DWORD ENDING_MONITOR_POLL_MS = 100;
 
 protected:
     // Seams of the start-up: where the module is, how the failure is shown, and the main
@@ -30,6 +36,9 @@ protected:
     virtual void RunMainWindow();
 
 private:
+    // False when another monitor runs, or one that is ending has not ended within the wait.
+    bool TakeInstanceMutex();
+
     wchar_t m_szComputerName[COMPUTER_NAME_CAPACITY] = L"";
 };
 

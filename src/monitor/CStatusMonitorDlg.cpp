@@ -57,8 +57,9 @@ const WndMessageEntry CStatusMonitorDlg::kMessageEntries[] = {
     ON_WND_COMMAND(ID_TRAY_EXIT, CStatusMonitorDlg, OnExitCommand),
     ON_WND_COMMAND(ID_TRAY_DEVICE_INFO, CStatusMonitorDlg, OnDeviceInfoCommand),
     ON_WND_COMMAND(ID_TRAY_STATUS_DIALOG, CStatusMonitorDlg, OnStatusDialogCommand),
-    ON_WND_MESSAGE(WM_UPDATE_TRAY, CStatusMonitorDlg, OnUpdateTray),
-    ON_WND_MESSAGE(WM_STATUS_RESULT, CStatusMonitorDlg, OnStatusResult),
+    ON_WND_MESSAGE(WM_UPDATE_TRAY, CStatusMonitorDlg, OnHandoverNotice),
+    ON_WND_MESSAGE(WM_STATUS_RESULT, CStatusMonitorDlg, OnHandoverNotice),
+    ON_WND_MESSAGE(WM_COPYDATA, CStatusMonitorDlg, OnCopyData),
     ON_WND_MESSAGE(WM_OPEN_STATUS_DIALOG, CStatusMonitorDlg, OnOpenStatusDialogMessage),
     // Acted on here rather than only in the pre-translation, so that a message loop that
     // does not pre-translate (the tray menu's, another program's send) cannot lose them.
@@ -91,8 +92,11 @@ CStatusMonitorDlg::~CStatusMonitorDlg()
     }
     // A worker still here was in a cycle for the whole wait at WM_DESTROY: the process is
     // about to end and takes the thread with it, while destroying the object would wait for
-    // the thread without a bound.
-    m_pWorker.release();
+    // the thread without a bound. Its handover stays with it.
+    if (m_pWorker != nullptr) {
+        m_pWorker.release();
+        m_pHandover.release();
+    }
 }
 
 void CStatusMonitorDlg::DoDataExchange(CDataExchange* dx)
@@ -112,8 +116,9 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
     CWinApp::SetMainWindow(m_hWnd);
     m_platform.buildStatusFilePath();
     // A file found now was left by a monitor whose exit found it busy for longer than it
-    // could wait; its "do not show this again" would hide a printer that fails today.
-    DeleteStatusFile();
+    // could wait; its "do not show this again" would hide a printer that fails today. The
+    // record's first publication replaces it, now or as soon as the file is free.
+    PublishRecords();
 
     wchar_t title[TITLE_CAPACITY];
     LoadModuleString(IDS_PRODUCT_TITLE, title, TITLE_CAPACITY);
@@ -151,18 +156,22 @@ bool CStatusMonitorDlg::OnCreate(WPARAM wParam, LPARAM lParam, LRESULT& result)
 
 bool CStatusMonitorDlg::StartWorker()
 {
+    std::unique_ptr<StatusHandover> handover(new (std::nothrow) StatusHandover);
     std::unique_ptr<CThreadQueryStatus> worker(
         new (std::nothrow) CThreadQueryStatus(m_platform.spooler, m_platform.exchange,
                                             m_platform.cycleObserver,
                                             m_platform.tonerHistories));
-    if (worker == nullptr) {
+    if (worker == nullptr || handover == nullptr) {
         return false;
     }
-    // Set before the thread runs: every post of the worker goes to this window.
+    // Set before the thread runs: every result goes through the handover, every notice to
+    // this window.
     worker->SetMainWnd(m_hWnd);
+    worker->SetHandover(*handover);
     if (!worker->CreateThread()) {
         return false;
     }
+    m_pHandover = std::move(handover);
     m_pWorker = std::move(worker);
     return true;
 }
@@ -268,8 +277,8 @@ bool CStatusMonitorDlg::OnTimer(WPARAM wParam, LPARAM, LRESULT&)
     if (wParam == ID_QUERY_TIMER && m_pWorker != nullptr) {
         m_pWorker->PostThreadMessage(WM_QUERY_STATUS, 0, 0);
     }
-    if (wParam == ID_RESULT_RETRY_TIMER) {
-        HandlePendingResults();
+    if (wParam == ID_RESULT_RETRY_TIMER && !m_bExiting) {
+        PublishRecords();
     }
     return false;
 }
@@ -410,8 +419,8 @@ void CStatusMonitorDlg::ExitMonitor(bool sessionEnds)
         m_nTimer = 0;
     }
     m_bShowPending = false;
-    // A result handled after the delete would write the file again.
-    DropPendingResults();
+    // A publication after the delete would write the file again.
+    StopPublishing();
     EndMenuDialogs();
     CloseStatusDialogWindows();
     // A cycle under way, or one already asked for, would write the file again after the
@@ -468,7 +477,7 @@ bool CStatusMonitorDlg::OnDestroy(WPARAM, LPARAM, LRESULT& result)
         KillTimer(m_hWnd, m_nTimer);
         m_nTimer = 0;
     }
-    DropPendingResults();
+    StopPublishing();
     StopWorker();
     if (m_platform.cycleObserver != nullptr) {
         m_platform.cycleObserver->OnQueryingEnded();
@@ -529,13 +538,7 @@ void CStatusMonitorDlg::StopWorker()
         return;
     }
     m_pWorker.reset();
-    // Results and batches that the worker handed over but this window will never see: a
-    // result would write the status file again. The results point into the batches, so they
-    // go first.
-    MSG msg;
-    while (PeekMessageW(&msg, m_hWnd, WM_STATUS_RESULT, WM_STATUS_RESULT, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&msg, m_hWnd, WM_UPDATE_TRAY, WM_UPDATE_TRAY, PM_REMOVE)) {
-        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(msg.wParam));
-    }
+    // Results and batches that the worker handed over but this window will never take: a
+    // result would write the status file again.
+    m_pHandover.reset();
 }

@@ -12,27 +12,17 @@
 #include "controls/CPictureButton.h"
 #include "framework/CDialog.h"
 #include "framework/GdiHandles.h"
+#include "monitor/PrinterRecordBook.h"
 #include "monitor/StatusDialogProcesses.h"
 #include "product/MonitorExitSignal.h"
 #include "query/CThreadQueryStatus.h"
 #include "query/PrinterStatusRecord.h"
+#include "query/StatusHandover.h"
 #include "statusfile/StatusFileLock.h"
 #include "tray/CSystemTray.h"
 #include "tray/NotificationAreaPlatform.h"
 #include "tray/TrayShell.h"
 #include "usb/UsbPlatform.h"
-
-struct PrinterStatusRecord;
-
-// What the handling of one printer's status result reads of it, kept while the status file
-// is busy.
-struct PendingStatusResult {
-    wchar_t szPrinterName[PRINTER_NAME_CAPACITY];
-    wchar_t szPortName[PORT_NAME_CAPACITY];
-    BYTE byStatus;
-    BYTE byValueCode;
-    int attention;
-};
 
 // What the monitor window works through: the spooler view and the exchanges for its worker,
 // the USB side for the device-information command, the shell for the tray icon, the shell's
@@ -63,8 +53,8 @@ constexpr DWORD RESTART_FLAGS = RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_
 
 constexpr UINT_PTR ID_QUERY_TIMER = 2001;
 constexpr UINT QUERY_PERIOD_MS = 2000;
-// While status results wait for a status file that another program keeps busy, the window
-// tries them again this often.
+// While the record waits to be published in a status file that another program keeps busy,
+// the window tries again this often.
 constexpr UINT_PTR ID_RESULT_RETRY_TIMER = 2002;
 constexpr UINT RESULT_RETRY_PERIOD_MS = 250;
 // How long the end of the monitor waits for status dialog windows to go, for the worker to
@@ -91,6 +81,9 @@ public:
     // False when the worker was still running after the exit wait: then nothing that it uses
     // (the language module, the platform objects) may be released before the process ends.
     bool WorkerEnded() const { return m_pWorker == nullptr; }
+    // Where the worker's results and batches wait for this window (tests hand over their own);
+    // null before creation and after the worker has ended.
+    StatusHandover* Handover() const { return m_pHandover.get(); }
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -167,18 +160,21 @@ private:
     void FocusListRow();
 
     // Status results (StatusNotificationHandling.cpp)
-    bool OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& result);
-    // False when the status file was busy: nothing was decided or written.
-    bool HandleStatusResult(const PendingStatusResult& latest);
-    void KeepPendingResult(const PendingStatusResult& latest);
+    // WM_STATUS_RESULT and WM_UPDATE_TRAY: notices that the worker handed something over.
+    bool OnHandoverNotice(WPARAM, LPARAM, LRESULT& result);
+    void TakeHandedOver();
+    void HandleStatusResult(const PrinterStatusRecord& latest, int attention);
+    // A status window's "Do not show this again" that a busy file kept it from writing.
+    bool OnCopyData(WPARAM, LPARAM lParam, LRESULT& result);
     void ArmRetryTimer();
-    void HandlePendingResults();
-    void DropPendingResultsOfPrintersNotIn(const PrinterStatusRecord* records, int count);
-    void DropPendingResults();
+    // Publishes the record, trying again on the retry timer while the file is busy.
+    void PublishRecords();
+    // The exit has begun: nothing is published any more.
+    void StopPublishing();
     bool OnOpenStatusDialogMessage(WPARAM wParam, LPARAM, LRESULT& result);
 
     // List refresh (PrinterListRefresh.cpp has the list side)
-    bool OnUpdateTray(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void HandleBatch(const PrinterStatusRecord* records, int count);
 
     // Tray menu commands (TrayMenuCommands.cpp)
     bool OnHideCommand(WPARAM, LPARAM, LRESULT& result);
@@ -200,6 +196,9 @@ private:
     CPictureButton m_hideButton;
     CPictureButton m_hideButton2;
     std::unique_ptr<CThreadQueryStatus> m_pWorker;
+    // Where the worker's results and batches wait for this window; it goes with the worker.
+    std::unique_ptr<StatusHandover> m_pHandover;
+    bool m_bTakingHandover = false;
     UINT_PTR m_nTimer = 0;
     // When a session end's waits are over (GetTickCount64); 0 while the session goes on.
     ULONGLONG m_sessionEndDeadline = 0;
@@ -207,12 +206,9 @@ private:
     bool m_bExiting = false;
     // The window's thread never waits for the status file more than a short moment.
     const WindowThreadStatusFileWait m_statusFileWait;
-    // Status results that found the status file busy, the newest of each printer in the order
-    // they came, and the timer that tries them again while there are any.
-    std::vector<PendingStatusResult> m_pendingResults;
-    // Printers whose status window the user asked for while the file was busy: their
-    // "RunMode" 1 is still to be written.
-    std::vector<std::wstring> m_pendingUserOpens;
+    // What the monitor knows of every printer, which its decisions rest on and the status file
+    // publishes; the timer that publishes it again while the file is busy.
+    PrinterRecordBook m_records;
     UINT_PTR m_nRetryTimer = 0;
     // The template's size, kept from before initialisation shrinks the window; the first show
     // gives it back.

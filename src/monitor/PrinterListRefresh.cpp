@@ -275,20 +275,14 @@ bool RefreshPrinterList(CListCtrlLink& list, const PrinterStatusRecord* records,
     return changed && !batchHoldsError;
 }
 
-bool CStatusMonitorDlg::OnUpdateTray(WPARAM wParam, LPARAM lParam, LRESULT& result)
+void CStatusMonitorDlg::HandleBatch(const PrinterStatusRecord* records, int count)
 {
-    // The window owns the batch from the post on, whatever the list makes of it.
-    PrinterStatusRecord* records = reinterpret_cast<PrinterStatusRecord*>(wParam);
-    const int count = static_cast<int>(lParam);
     CloseDepartedPrinterWindows(m_list, records, count);
-    DropPendingResultsOfPrintersNotIn(records, count);
+    m_records.KeepOnly(records, count < 0 ? 0 : count);
     if (RefreshPrinterList(m_list, records, count)) {
         m_tray.SetTrayIconImage(IDI_TRAY_NORMAL);
     }
     wchar_t tooltip[TRAY_TOOLTIP_CAPACITY];
     ComposeTrayTooltip(records, count < 0 ? 0 : count, tooltip);
     m_tray.SetTooltip(tooltip);
-    ReleaseRecords(records);
-    result = 0;
-    return true;
 }

@@ -1,47 +1,41 @@
-// The monitor window's handling of one printer's status result, and the user's request to
-// open a printer's status dialog program.
-#include <algorithm>
+// The monitor window's handling of the worker's results and batches, of a choice that a status
+// window handed over, and of the user's request to open a printer's status dialog program.
 #include <cwchar>
 
-#include "framework/BoundedCopy.h"
 #include "monitor/CStatusMonitorDlg.h"
 #include "monitor/StatusDialogProgram.h"
 #include "monitor/StatusResultDecision.h"
+#include "product/HandedOverChoice.h"
 #include "product/Messages.h"
 #include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
-#include "statusfile/StatusFile.h"
 
-bool CStatusMonitorDlg::OnStatusResult(WPARAM wParam, LPARAM lParam, LRESULT& result)
+bool CStatusMonitorDlg::OnHandoverNotice(WPARAM, LPARAM, LRESULT& result)
 {
+    // The notice's parameters mean nothing: whatever the worker handed over is taken, in the
+    // order it came, and a notice that finds nothing does nothing.
     result = 0;
-    const auto& record = *reinterpret_cast<const PrinterStatusRecord*>(wParam);
-    // Only what the handling reads: the worker may still be writing the record's status text.
-    PendingStatusResult latest = {};
-    BoundedCopy(latest.szPrinterName, record.szPrinterName);
-    BoundedCopy(latest.szPortName, record.szPortName);
-    latest.byStatus = record.byStatus;
-    latest.byValueCode = record.byValueCode;
-    latest.attention = static_cast<int>(lParam);
-    // Results wait their turn behind those that found the file busy.
-    if (!m_pendingResults.empty() || !m_pendingUserOpens.empty() || !HandleStatusResult(latest)) {
-        KeepPendingResult(latest);
-    }
+    TakeHandedOver();
     return true;
 }
 
-void CStatusMonitorDlg::KeepPendingResult(const PendingStatusResult& latest)
+void CStatusMonitorDlg::TakeHandedOver()
 {
-    // The newest result of a printer replaces its older one: the older says nothing the
-    // newer does not, and handling both would only keep the window from its user longer.
-    for (PendingStatusResult& pending : m_pendingResults) {
-        if (wcscmp(pending.szPrinterName, latest.szPrinterName) == 0) {
-            pending = latest;
-            return;
+    // A start of a status dialog program may take messages meanwhile; the loop below still
+    // takes what comes in the order it came.
+    if (m_pHandover == nullptr || m_bTakingHandover) {
+        return;
+    }
+    m_bTakingHandover = true;
+    StatusHandover::Item item;
+    while (!m_bExiting && m_pHandover->Take(item)) {
+        if (item.kind == StatusHandover::Kind::Result) {
+            HandleStatusResult(item.record, item.attention);
+        } else {
+            HandleBatch(item.batch.get(), item.count);
         }
     }
-    m_pendingResults.push_back(latest);
-    ArmRetryTimer();
+    m_bTakingHandover = false;
 }
 
 void CStatusMonitorDlg::ArmRetryTimer()
@@ -51,108 +45,91 @@ void CStatusMonitorDlg::ArmRetryTimer()
     }
 }
 
-void CStatusMonitorDlg::HandlePendingResults()
+void CStatusMonitorDlg::PublishRecords()
 {
-    // The user's requests first: they came before any result still waiting could be handled.
-    while (!m_pendingUserOpens.empty() &&
-           WriteStatusValue(m_pendingUserOpens.front().c_str(), L"RunMode", L"1")) {
-        m_pendingUserOpens.erase(m_pendingUserOpens.begin());
-    }
-    if (!m_pendingUserOpens.empty()) {
-        return;
-    }
-    size_t handled = 0;
-    while (handled < m_pendingResults.size() && HandleStatusResult(m_pendingResults[handled])) {
-        ++handled;
-    }
-    m_pendingResults.erase(m_pendingResults.begin(),
-                           m_pendingResults.begin() + static_cast<std::ptrdiff_t>(handled));
-    if (m_pendingResults.empty()) {
-        DropPendingResults();
-    }
-}
-
-void CStatusMonitorDlg::DropPendingResultsOfPrintersNotIn(const PrinterStatusRecord* records,
-                                                          int count)
-{
-    // A printer that left the list has nothing left to say: its late result would start a
-    // status dialog program for a queue that is gone.
-    auto gone = [&](const wchar_t* printer) {
-        for (int i = 0; i < count; ++i) {
-            if (wcscmp(records[i].szPrinterName, printer) == 0) {
-                return false;
-            }
+    if (m_records.Publish()) {
+        if (m_nRetryTimer != 0) {
+            KillTimer(m_hWnd, m_nRetryTimer);
+            m_nRetryTimer = 0;
         }
-        return true;
-    };
-    m_pendingResults.erase(
-        std::remove_if(m_pendingResults.begin(), m_pendingResults.end(),
-                       [&](const PendingStatusResult& pending) { return gone(pending.szPrinterName); }),
-        m_pendingResults.end());
-    m_pendingUserOpens.erase(
-        std::remove_if(m_pendingUserOpens.begin(), m_pendingUserOpens.end(),
-                       [&](const std::wstring& printer) { return gone(printer.c_str()); }),
-        m_pendingUserOpens.end());
-    if (m_pendingResults.empty() && m_pendingUserOpens.empty()) {
-        DropPendingResults();
+    } else {
+        ArmRetryTimer();
     }
 }
 
-void CStatusMonitorDlg::DropPendingResults()
+void CStatusMonitorDlg::StopPublishing()
 {
-    m_pendingResults.clear();
-    m_pendingUserOpens.clear();
+    m_records.StopPublishing();
     if (m_nRetryTimer != 0) {
         KillTimer(m_hWnd, m_nRetryTimer);
         m_nRetryTimer = 0;
     }
 }
 
-bool CStatusMonitorDlg::HandleStatusResult(const PendingStatusResult& latest)
+void CStatusMonitorDlg::HandleStatusResult(const PrinterStatusRecord& latest, int attention)
 {
     const wchar_t* printer = latest.szPrinterName;
+    PrinterRecord& record = m_records.Enter(printer);
+    // What a status window chose is taken in first, where the file holds it for the state
+    // this record published; a busy file leaves the choice as last known.
+    m_records.TakeBackChoice(record);
+
     StatusResultFacts facts = {};
     facts.byStatus = latest.byStatus;
     facts.byValueCode = latest.byValueCode;
-    facts.attention = latest.attention;
-    // Everything the decision rests on is read before anything is written (the keys read
-    // after the old state are the worker's, which this handler never writes). A read that
-    // could not take the lock is no missing key: deciding on it would count the printer's
-    // old state as 0, call the result changed and clear the user's "ShowDlgAgain". The
-    // result waits until the file is free instead.
-    wchar_t jobOwner[JOB_OWNER_KEY_CAPACITY];
-    if (!TryReadStatusInt(printer, L"Status", facts.oldStatus) ||
-        !TryReadStatusInt(printer, L"ValueCode", facts.oldValueCode) ||
-        !TryReadStatusText(printer, L"JobOwner", jobOwner, JOB_OWNER_KEY_CAPACITY) ||
-        !TryReadStatusInt(printer, L"TonerLow", facts.tonerLow) ||
-        !TryReadStatusInt(printer, L"TonerStatusChange", facts.tonerStatusChange) ||
-        !TryReadStatusInt(printer, L"ShowDlgAgain", facts.showDlgAgain)) {
-        return false;
-    }
-    facts.jobOwner = jobOwner;
+    facts.attention = attention;
+    facts.oldStatus = record.byStatus;
+    facts.oldValueCode = record.byValueCode;
+    m_records.Decide(record, latest);
+    facts.jobOwner = record.szJobOwner;
+    facts.tonerLow = record.tonerLow;
+    facts.tonerStatusChange = record.tonerStatusChange;
+    facts.showDlgAgain = record.showDlgAgain;
     facts.computerName = m_pszComputerName;
-
-    WriteStatusNumber(printer, L"Status", latest.byStatus);
-    WriteStatusNumber(printer, L"ValueCode", latest.byValueCode);
-    WriteStatusValue(printer, L"PortName", latest.szPortName);
 
     HWND dialogWindow = FindStatusDialogWindow(printer);
     facts.dialogWindowExists = dialogWindow != nullptr;
 
     const StatusResultDecision decision = DecideStatusResult(facts);
     if (decision.changed) {
-        WriteStatusValue(printer, L"ShowDlgAgain", L"0");
+        record.showDlgAgain = 0;
+        record.bShowDlgAgainDue = true;
     }
     if (decision.postMessage != 0) {
         ::PostMessageW(dialogWindow, decision.postMessage, decision.postWParam, 0);
     }
     if (decision.startProgram) {
-        WriteStatusValue(printer, L"RunMode", L"0");
+        // Published before the start when the file is free, so that the program's first
+        // read finds how it was opened.
+        record.runModeDue = 0;
+        PublishRecords();
         m_statusDialogProcesses.Keep(StartStatusDialogProgram(printer));
     }
     if (decision.setErrorIcon) {
         m_tray.SetTrayIconImage(IDI_TRAY_ERROR);
     }
+    PublishRecords();
+}
+
+bool CStatusMonitorDlg::OnCopyData(WPARAM, LPARAM lParam, LRESULT& result)
+{
+    result = FALSE;
+    HandedOverChoice choice;
+    if (lParam == 0 || m_bExiting ||
+        !ReadHandedOverChoice(*reinterpret_cast<const COPYDATASTRUCT*>(lParam), choice)) {
+        return true;
+    }
+    // Only for a printer this monitor decided on and while the state the user chose for
+    // lasts: a choice about a state that has gone must not hide the new one.
+    PrinterRecord* record = m_records.Find(choice.szPrinterName);
+    if (record == nullptr || !record->bDecided || record->byStatus != choice.status ||
+        record->byValueCode != choice.valueCode) {
+        return true;
+    }
+    record->showDlgAgain = choice.showDlgAgain;
+    record->bShowDlgAgainDue = true;
+    PublishRecords();
+    result = TRUE;
     return true;
 }
 
@@ -171,12 +148,11 @@ void CStatusMonitorDlg::OpenStatusDialog(int row)
         m_list.GetItemText(row, 0, printer, PRINTER_NAME_CAPACITY);
     }
     // Without it the window the user opened would close when the printer needs no attention
-    // any more: it waits for a busy file as results do.
-    if (!WriteStatusValue(printer, L"RunMode", L"1") &&
-        std::find(m_pendingUserOpens.begin(), m_pendingUserOpens.end(), printer) ==
-            m_pendingUserOpens.end()) {
-        m_pendingUserOpens.emplace_back(printer);
-        ArmRetryTimer();
+    // any more: published with the record, at once or once a busy file is free. A row that
+    // does not exist (a request another program posted) names no printer to keep.
+    if (!m_bExiting && printer[0] != L'\0') {
+        m_records.Enter(printer).runModeDue = 1;
+        PublishRecords();
     }
     HWND dialogWindow = FindStatusDialogWindow(printer);
     if (dialogWindow != nullptr) {

@@ -17,6 +17,11 @@ MonitorExitSignal MonitorExitSignal::ForMonitor()
 
 MonitorExitSignal MonitorExitSignal::ForStatusDialog()
 {
+    return OfRunningMonitor();
+}
+
+MonitorExitSignal MonitorExitSignal::OfRunningMonitor()
+{
     return MonitorExitSignal(OpenEventW(SYNCHRONIZE, FALSE, EXIT_EVENT_NAME));
 }
 
@@ -30,4 +35,9 @@ void MonitorExitSignal::Raise() const
 bool MonitorExitSignal::MonitorRunning() const
 {
     return m_event && WaitForSingleObject(m_event.Get(), 0) == WAIT_TIMEOUT;
+}
+
+bool MonitorExitSignal::ExitBegun() const
+{
+    return m_event && WaitForSingleObject(m_event.Get(), 0) == WAIT_OBJECT_0;
 }

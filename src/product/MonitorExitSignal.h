@@ -21,10 +21,14 @@ public:
     static MonitorExitSignal ForMonitor();
     // A status dialog program's: the running monitor's; none without one.
     static MonitorExitSignal ForStatusDialog();
+    // A new monitor's, before it takes over: the one that runs now, if any.
+    static MonitorExitSignal OfRunningMonitor();
 
     void Raise() const;
     // True while a monitor ran when the signal was opened and has not begun to exit.
     bool MonitorRunning() const;
+    // True when a monitor has begun to exit (and may still be ending).
+    bool ExitBegun() const;
 
 private:
     explicit MonitorExitSignal(HANDLE event) : m_event(event) {}

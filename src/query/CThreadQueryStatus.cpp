@@ -132,30 +132,40 @@ CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exc
 
 CThreadQueryStatus::~CThreadQueryStatus()
 {
-    // A cycle may still run on the thread; it must end before the members go. The window
-    // (and with it every message about the undelivered records) is gone by now.
+    // A cycle may still run on the thread; it must end before the members go.
     StopAndWait(INFINITE);
-    ReleaseRecords(m_pUndelivered);
 }
 
 void CThreadQueryStatus::HandOverRecords(PrinterStatusRecord* records, DWORD count)
 {
-    if (!PostMessageW(GetMainWnd(), WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(records),
-                      static_cast<LPARAM>(count))) {
-        m_pUndelivered = records;
-        m_undeliveredCount = count;
+    if (m_pHandover == nullptr) {
+        ReleaseRecords(records);
+        return;
+    }
+    if (m_pHandover->PutBatch(records, static_cast<int>(count))) {
+        Notify(WM_UPDATE_TRAY);
     }
 }
 
-bool CThreadQueryStatus::RetryUndeliveredRecords()
+void CThreadQueryStatus::Notify(UINT notice)
 {
-    if (m_pUndelivered == nullptr) {
-        return true;
+    // Any notice makes the window take everything waiting; one that is lost is owed only for
+    // a batch, which the window needs to see.
+    if (!PostMessageW(GetMainWnd(), notice, 0, 0) && notice == WM_UPDATE_TRAY) {
+        m_bNoticeOwed = true;
+        return;
     }
-    PrinterStatusRecord* records = m_pUndelivered;
-    m_pUndelivered = nullptr;
-    HandOverRecords(records, m_undeliveredCount);
-    return m_pUndelivered == nullptr;
+    if (notice == WM_UPDATE_TRAY) {
+        m_bNoticeOwed = false;
+    }
+}
+
+bool CThreadQueryStatus::RepostOwedNotice()
+{
+    if (m_bNoticeOwed) {
+        Notify(WM_UPDATE_TRAY);
+    }
+    return !m_bNoticeOwed;
 }
 
 const ThreadMessageMap* CThreadQueryStatus::GetMessageMap() const
@@ -180,7 +190,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
     const TonerHistoryBook::ForThisThread tonerHistories(m_pTonerBook);
     // While the window cannot take the last cycle's records, a new cycle would only pile up
     // more that it cannot take either.
-    if (!RetryUndeliveredRecords()) {
+    if (!RepostOwedNotice()) {
         return;
     }
     QueryPerformanceCounter(&m_cycleStart);
@@ -354,16 +364,14 @@ void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind
                                       int bNoAnswer, DWORD jobCount)
 {
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
-    int attention = 0;
-    const bool attentionKnown = AttentionFlag(record, bNoAnswer, jobCount, attention);
+    const int attention = AttentionFlag(record, bNoAnswer, jobCount);
     if (m_pCycleFacts != nullptr) {
         m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind,
                                                     kind != PORT_OTHER && bNoAnswer == 0,
                                                     attention != 0};
     }
-    if (bReport == 1 && attentionKnown) {
-        PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
-                     attention);
+    if (bReport == 1 && m_pHandover != nullptr && m_pHandover->PutResult(record, attention)) {
+        Notify(WM_STATUS_RESULT);
     }
     ComposeStatusText(record);
 }
@@ -409,20 +417,16 @@ QueueState CThreadQueryStatus::CheckQueueState(const PRINTER_INFO_2W& queue)
     return QUEUE_PAUSED;
 }
 
-bool CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
-                                       DWORD jobCount, int& flag) const
+int CThreadQueryStatus::AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer,
+                                      DWORD jobCount)
 {
+    // Toner low comes with the answer that reports it (category 5 is the only source of
+    // value code 132): the level is the one just decoded, not what a busy file might hold.
     const bool unansweredWithJobs = bNoAnswer != 0 && jobCount >= 1;
-    int tonerLow = 0;
-    if (!unansweredWithJobs && record.byStatus == STATUS_NO_ERROR &&
-        record.byValueCode == CODE_TONER_LOW &&
-        !TryReadStatusInt(record.szPrinterName, L"TonerLow", tonerLow)) {
-        return false;
-    }
-    flag = NeedsAttention(
+    const int tonerLow = record.byTonerLow;
+    return NeedsAttention(
                record.byStatus, record.byValueCode, unansweredWithJobs,
                [](const void* context) { return *static_cast<const int*>(context); }, &tonerLow)
                ? 1
                : 0;
-    return true;
 }

@@ -10,6 +10,7 @@
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
 #include "query/QueryCycleObserver.h"
+#include "query/StatusHandover.h"
 #include "query/SpoolerApi.h"
 #include "statusfile/StatusWriteMemory.h"
 #include "toner/TonerHistoryBook.h"
@@ -39,6 +40,10 @@ public:
 
     BOOL InitInstance() override;
 
+    // Where the results and batches go, set before the thread runs; with none, nothing is
+    // handed over. Each is announced to the main window by a notice without parameters.
+    void SetHandover(StatusHandover& handover) { m_pHandover = &handover; }
+
     // One query cycle; both parameters are ignored.
     void OnQueryStatus(WPARAM wParam, LPARAM lParam);
 
@@ -61,21 +66,19 @@ private:
     void QueryPrinterAddress(PrinterStatusRecord& record,
                              wchar_t (&address)[PRINTER_ADDRESS_CAPACITY]);
     void OnNetworkQueryDone(NetworkQuery& query, int result) override;
-    // Writes the port kind, posts the record when it is to be reported, composes its text.
+    // Writes the port kind, hands the record over when it is to be reported, composes its text.
     void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
                       DWORD jobCount);
-    // False when the flag rests on the status file and the file's lock could not be had in
-    // time: the result is then not posted this cycle rather than posted with a flag of 0.
-    bool AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount,
-                       int& flag) const;
+    static int AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount);
     // Tells the observer about the cycle whose records start at records, before they go.
     void ReportCycleEnd(const PrinterStatusRecord* records, DWORD count);
     // Tells the toner histories which queues the cycle listed.
     void SweepTonerHistories(const PrinterStatusRecord* records, DWORD count);
-    // Hands a cycle's records to the window. When the post fails the records stay here:
-    // results of them may still wait in the window's queue, so they cannot be released yet.
+    // Hands a cycle's records to the window. When the notice cannot be posted it is owed:
+    // the batch waits in the handover until a later notice gets through.
     void HandOverRecords(PrinterStatusRecord* records, DWORD count);
-    bool RetryUndeliveredRecords();
+    void Notify(UINT notice);
+    bool RepostOwedNotice();
 
     SpoolerApi& m_spooler;
     PrinterExchange& m_exchange;
@@ -88,7 +91,7 @@ private:
     // What the cycles wrote to the status file, so that an unchanged value is not written
     // again every cycle.
     StatusWriteMemory m_statusMemory;
-    // A cycle's records whose WM_UPDATE_TRAY could not be posted, with their count.
-    PrinterStatusRecord* m_pUndelivered = nullptr;
-    DWORD m_undeliveredCount = 0;
+    StatusHandover* m_pHandover = nullptr;
+    // A cycle's batch waits in the handover and its WM_UPDATE_TRAY could not be posted.
+    bool m_bNoticeOwed = false;
 };

@@ -10,6 +10,8 @@ constexpr int PRINTER_NAME_CAPACITY = 260;
 constexpr int DRIVER_NAME_CAPACITY = 260;
 constexpr int PORT_NAME_CAPACITY = 64;
 constexpr int STATUS_TEXT_CAPACITY = 256;
+// As the status file's "JobOwner" is read: at most 63 units.
+constexpr int JOB_OWNER_FIELD_CAPACITY = 64;
 
 // What one query cycle learnt about one supported printer queue. Created zero-filled by the
 // worker, posted to the monitor window, released by the window with the cycle's array.
@@ -20,6 +22,13 @@ struct PrinterStatusRecord {
     wchar_t szStatusText[STATUS_TEXT_CAPACITY];
     BYTE byStatus;
     BYTE byValueCode;
+    // What the decoder of the printer's answer in this cycle wrote as "JobOwner", "TonerLow" and
+    // "TonerStatusChange"; set only when bDecoded is. The window decides on these rather than
+    // on the file, which another program may keep busy.
+    bool bDecoded;
+    wchar_t szJobOwner[JOB_OWNER_FIELD_CAPACITY];
+    BYTE byTonerLow;
+    BYTE byTonerStatusChange;
 };
 
 // Sets the "cannot be asked / did not answer" status, which always carries value code 0.

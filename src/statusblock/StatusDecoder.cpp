@@ -1,5 +1,7 @@
 #include "statusblock/StatusDecoder.h"
 
+#include "framework/BoundedCopy.h"
+
 #include "statusblock/JobOwnerText.h"
 #include "statusfile/StatusFile.h"
 #include "toner/TonerForecastKeys.h"
@@ -24,6 +26,10 @@ int DecodeStatusBlock(const BYTE (&buffer)[STATUS_BUFFER_SIZE], PrinterStatusRec
     WriteStatusValue(section, L"JobOwner", owner);
     WriteStatusNumber(section, L"TrayWarning", fields.trayWarning);
     WriteStatusNumber(section, L"PaperNum", fields.paperNum);
+    record.bDecoded = true;
+    BoundedCopy(record.szJobOwner, owner);
+    record.byTonerLow = static_cast<BYTE>(fields.tonerLow);
+    record.byTonerStatusChange = tonerSame ? 0 : 1;
     // The monitor's worker keeps the toner histories; other callers make no forecast.
     if (TonerHistoryBook* book = TonerHistoryBook::Current()) {
         WriteTonerForecast(section, book->Observe(section, fields.tonerRemain, fields.paperNum));

@@ -10,6 +10,7 @@
 #include "framework/HighContrast.h"
 #include "framework/SavedDcState.h"
 #include "framework/SelectObjectScope.h"
+#include "product/HandedOverChoice.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "product/resource_ids.h"
@@ -94,6 +95,7 @@ const WndMessageEntry CShowDlg::kMessageEntries[] = {
     ON_WND_MESSAGE(WM_STATUS_DIALOG_UPDATE, CShowDlg, OnStatusDialogUpdate),
     ON_WND_MESSAGE(WM_ANNOUNCE_OPENING, CShowDlg, OnAnnounceOpening),
     ON_WND_MESSAGE(WM_TIMER, CShowDlg, OnTimer),
+    ON_WND_MESSAGE(WM_DESTROY, CShowDlg, OnDestroy),
     ON_WND_COMMAND(IDC_SD_DONT_SHOW_AGAIN, CShowDlg, OnDontShowAgain),
     ON_WND_COMMAND(IDC_SD_CLOSE, CShowDlg, OnClose),
     ON_WND_COMMAND(IDC_SD_CLOSE_2, CShowDlg, OnClose),
@@ -703,9 +705,33 @@ void CShowDlg::WriteChoiceLeft()
 {
     // Once the monitor's exit has begun nothing is written, and its wait for this program is
     // not made longer by a wait for the file.
-    if (m_monitorExit.MonitorRunning()) {
-        WritePendingChoice();
+    if (!m_monitorExit.MonitorRunning()) {
+        return;
     }
+    WritePendingChoice();
+    // A file still busy: the monitor keeps the choice in its record and publishes it when the
+    // file is free. It takes it only while the state the choice was made for lasts; a choice
+    // it did not take is left for the next try at the file.
+    if (m_pendingShowDlgAgain < 0 || m_choiceStatus < 0) {
+        return;
+    }
+    HandedOverChoice choice = {};
+    BoundedCopy(choice.szPrinterName, m_szPrinterName);
+    choice.status = m_choiceStatus;
+    choice.valueCode = m_choiceValueCode;
+    choice.showDlgAgain = m_pendingShowDlgAgain;
+    if (SendChoiceToMonitor(choice)) {
+        m_pendingShowDlgAgain = -1;
+    }
+}
+
+bool CShowDlg::OnDestroy(WPARAM, LPARAM, LRESULT&)
+{
+    // While the window still exists the monitor starts no other for the printer: a choice
+    // handed over only after it had gone could come after such a start.
+    const WindowThreadStatusFileWait shortWait;
+    WriteChoiceLeft();
+    return false;
 }
 
 bool CShowDlg::OnClose(WPARAM, LPARAM, LRESULT&)

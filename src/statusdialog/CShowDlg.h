@@ -25,8 +25,9 @@ public:
     CShowDlg(const wchar_t* printerName, const wchar_t* computerName,
              const MonitorExitSignal& monitorExit);
 
-    // After the window has gone: a "do not show this again" that a busy file has not taken
-    // yet gets one more try, with the file's whole wait.
+    // As the window goes, and once more after it has gone (with the file's whole wait): a
+    // "do not show this again" that a busy file has not taken yet is written, or else handed
+    // to the monitor.
     void WriteChoiceLeft();
 
     static const WndMessageMap kMessageMap;
@@ -81,6 +82,7 @@ private:
     bool OnTimer(WPARAM wParam, LPARAM, LRESULT&);
     bool OnDontShowAgain(WPARAM, LPARAM, LRESULT&);
     bool OnClose(WPARAM, LPARAM, LRESULT&);
+    bool OnDestroy(WPARAM, LPARAM, LRESULT&);
     bool OnEraseBackground(WPARAM wParam, LPARAM, LRESULT& result);
     bool OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnDrawItem(WPARAM, LPARAM lParam, LRESULT& result);

@@ -31,6 +31,7 @@
 #include "fixtures/StandInLog.h"
 #include "fixtures/StatusBlockBuilder.h"
 #include "fixtures/StatusFileBusyProgram.h"
+#include "fixtures/StatusFileLockHolder.h"
 #include "fixtures/TestModule.h"
 #include "fixtures/TopLevelWindows.h"
 #include "fixtures/WinEventRecorder.h"
@@ -605,6 +606,152 @@ TEST_F(MonitorWithStatusDialogTest, StatusWindowTheUserOpenedShowsTheStateAfterT
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
     EXPECT_EQ(FindWindowW(L"ShowDlg", nullptr), nullptr);
+}
+
+
+// The monitor's own record against a status file that another program keeps busy, with the
+// real status window program and a printer simulator whose jam holds this computer's job.
+class MonitorRecordEndToEndTest : public MonitorWithStatusDialogTest {
+protected:
+    MonitorRecordEndToEndTest()
+    {
+        DWORD size = sizeof computer;
+        GetComputerNameA(computer, &size);
+        atSnmpPort.port = SNMP_PORT;
+    }
+    StatusBlockBuilder Jam() const
+    {
+        return StatusBlockBuilder().Category(6).Flags(0x0B).Codes(0, 0, 0x05, 0).Owner(computer);
+    }
+    // A network queue of the loopback port monitor at 127.0.0.1.
+    std::wstring AddPort(const wchar_t* tag)
+    {
+        const std::wstring port = tag + std::to_wstring(GetCurrentProcessId());
+        return ports.Installed() && LoopbackPorts::SetAddress(port, L"127.0.0.1") ? port : L"";
+    }
+    HWND WaitForStatusWindow(const std::wstring& printer, DWORD timeoutMs)
+    {
+        return WaitForStatusDialogWindow(printer + kEnglishTitleSuffix, timeoutMs);
+    }
+
+    char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
+    PrinterSimulator::Behaviour atSnmpPort;
+    LoopbackPorts ports{BesideTestProgram(L"loopback_portmonitor.dll")};
+};
+
+// A start while the status file is busy and holds an earlier session's state and mute for the
+// printer: the user's jam is shown all the same, and the old file is replaced once it is free.
+TEST_F(MonitorRecordEndToEndTest, StartOnABusyStaleFileShowsTheUsersJam)
+{
+    const std::wstring port = AddPort(L"VQREC1_");
+    ASSERT_FALSE(port.empty());
+    PrinterSimulator printer(AF_INET, Jam().bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Stale Jam");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+    // What a monitor that ended during a busy file left: the same jam, muted.
+    WriteStatusValue(name.c_str(), L"Status", L"4");
+    WriteStatusValue(name.c_str(), L"ValueCode", L"5");
+    WriteStatusValue(name.c_str(), L"ShowDlgAgain", L"1");
+    for (DWORD holdMs : {4000u, 8000u}) {
+        SCOPED_TRACE(holdMs);
+        StatusFileLockHolder busy(holdMs);
+        ASSERT_TRUE(busy.Held());
+        MonitorProcess monitor(realFolder.Program());
+        HWND window = WaitForMonitorWindow(START_WAIT_MS);
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr) << "the jam is shown";
+        busy.WaitForHoldEnd();
+        EXPECT_TRUE(PollUntil([&] { return StatusText(name, L"ShowDlgAgain") == L"0"; },
+                              RESULTS_WAIT_MS))
+            << "the earlier session's mute still stands in the file";
+        // The monitor's exit also runs on a busy file: the next round starts on what it left.
+        StatusFileLockHolder atExit(8000);
+        ASSERT_TRUE(atExit.Held());
+        PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+        ASSERT_TRUE(monitor.Ended(END_WAIT_MS));
+        atExit.Release();
+        WriteStatusValue(name.c_str(), L"ShowDlgAgain", L"1");
+    }
+}
+
+// "Do not show this again" ticked and the window closed while the file is busy reaches the
+// monitor, which keeps it for the jam and publishes it once the file is free.
+TEST_F(MonitorRecordEndToEndTest, MuteAndCloseOnABusyFileIsKept)
+{
+    const std::wstring port = AddPort(L"VQREC2_");
+    ASSERT_FALSE(port.empty());
+    PrinterSimulator printer(AF_INET, Jam().bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Muted Jam");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+
+    MonitorProcess monitor(realFolder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    HWND status = WaitForStatusWindow(name, RESULTS_WAIT_MS);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(PollUntil([&] { return StatusText(name, L"Status") == L"4"; }, RESULTS_WAIT_MS));
+    // The window has read the jam once the file held it.
+    PollUntil([] { return false; }, 1500);
+    {
+        StatusFileLockHolder busy(6000);
+        ASSERT_TRUE(busy.Held());
+        SendMessageW(GetDlgItem(status, IDC_SD_DONT_SHOW_AGAIN), BM_CLICK, 0, 0);
+        PostMessageW(status, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(PollUntil([&] { return !IsWindow(status); }, RESULTS_WAIT_MS));
+        busy.WaitForHoldEnd();
+    }
+    EXPECT_TRUE(PollUntil([&] { return StatusText(name, L"ShowDlgAgain") == L"1"; },
+                          RESULTS_WAIT_MS));
+    // Two cycles of the same jam: the window stays away.
+    PollUntil([] { return false; }, 5000);
+    EXPECT_EQ(FindWindowW(L"ShowDlg", (name + kEnglishTitleSuffix).c_str()), nullptr)
+        << "the window came back after the file was free";
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
+// A start while the earlier monitor's exit still waits for a busy file waits for it to end
+// and then runs: the desk is not left without a monitor.
+TEST_F(MonitorEndToEndTest, StartDuringAnExitOnABusyFileRunsOnceTheExitHasEnded)
+{
+    const std::wstring name = Unique(L"E2E Restart");
+    SpoolerQueue queue(name, kSupportedDriver);
+    ASSERT_TRUE(queue.Added());
+    for (DWORD delayMs : {500u, 3000u}) {
+        SCOPED_TRACE(delayMs);
+        MonitorProcess first(folder.Program());
+        HWND window = WaitForMonitorWindow(START_WAIT_MS);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(PollUntil([&] { return HasSection(name); }, RESULTS_WAIT_MS));
+        StatusFileLockHolder busy(8000);
+        ASSERT_TRUE(busy.Held());
+        PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+        PollUntil([] { return false; }, delayMs);
+        ASSERT_FALSE(first.Ended(0)) << "the exit waits for the busy file";
+        MonitorProcess second(folder.Program());
+        ASSERT_TRUE(first.Ended(END_WAIT_MS));
+        HWND next = WaitForMonitorWindow(START_WAIT_MS);
+        EXPECT_NE(next, nullptr) << "no monitor after the restart";
+        EXPECT_FALSE(second.Ended(0));
+        busy.Release();
+        if (next != nullptr) {
+            PostMessageW(next, WM_EXIT_MONITOR, 0, 0);
+        }
+        ASSERT_TRUE(second.Ended(END_WAIT_MS));
+    }
+    // A start while one runs still ends silently.
+    MonitorProcess running(folder.Program());
+    ASSERT_NE(WaitForMonitorWindow(START_WAIT_MS), nullptr);
+    MonitorProcess another(folder.Program());
+    EXPECT_TRUE(another.Ended(END_WAIT_MS));
+    EXPECT_EQ(CountMonitorWindows(), 1);
+    PostMessageW(WaitForMonitorWindow(START_WAIT_MS), WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(running.Ended(END_WAIT_MS));
 }
 
 }  // namespace

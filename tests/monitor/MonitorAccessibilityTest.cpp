@@ -18,6 +18,7 @@
 #include "fixtures/AccessibleReader.h"
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/FakeExchange.h"
+#include "fixtures/MonitorHandover.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/HighContrastCheck.h"
@@ -108,10 +109,7 @@ protected:
     }
     static void SendBatch(CStatusMonitorDlg& monitor, const std::vector<PrinterStatusRecord>& records)
     {
-        PrinterStatusRecord* batch = CreateRecords(records.size());
-        std::copy(records.begin(), records.end(), batch);
-        monitor.SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
-                            static_cast<LPARAM>(records.size()));
+        HandOverBatch(monitor, records);
     }
 
     // Status texts and ports wider than their column, at the list's font.

@@ -14,6 +14,7 @@
 #include "app/CStatusMonitorApp.h"
 #include "controls/PrinterRowData.h"
 #include "fixtures/FakeExchange.h"
+#include "fixtures/MonitorHandover.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/DialogTextFit.h"
 #include "fixtures/FakeUsbPlatform.h"
@@ -31,8 +32,10 @@
 #include "monitor/CStatusMonitorDlg.h"
 #include "monitor/PrinterListRefresh.h"
 #include "product/DialogClass.h"
+#include "product/HandedOverChoice.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
+#include "product/StatusDialogWindow.h"
 #include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 #include "statusfile/StatusFileLock.h"
@@ -196,15 +199,12 @@ protected:
     }
     void SendResult(const PrinterStatusRecord& record, int attention)
     {
-        dialog->SendMessage(WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record), attention);
+        HandOverResult(*dialog, record, attention);
     }
     // A batch as the worker hands it over: a fresh array that the window releases.
     void SendBatch(const std::vector<PrinterStatusRecord>& records)
     {
-        PrinterStatusRecord* batch = CreateRecords(records.size());
-        std::copy(records.begin(), records.end(), batch);
-        dialog->SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch),
-                            static_cast<LPARAM>(records.size()));
+        HandOverBatch(*dialog, records);
     }
     std::wstring Cell(int row, int column)
     {
@@ -473,13 +473,12 @@ TEST_F(MonitorWindowTest, ResultsAreRecordedAndAChangeIntoAConditionSwitchesTheI
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(MonitorWindowTest, ResultsThatFindTheFileBusyWaitAndTheNewestOfEachPrinterIsHandled)
+TEST_F(MonitorWindowTest, ResultsOnABusyFileAreDecidedAtOnceAndPublishedOnceItIsFree)
 {
     Open();
     SendResult(Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
     SendResult(Record(L"Inkjet", L"USB002", STATUS_NO_ERROR, CODE_READY), 0);
-    WriteStatusValue(L"Laser", L"ShowDlgAgain", L"1");   // "do not show this again"
-    WriteStatusValue(L"Inkjet", L"ShowDlgAgain", L"1");
+    WriteStatusValue(L"Inkjet", L"ShowDlgAgain", L"1");   // "do not show this again"
     StatusFileLockHolder busy;
     ASSERT_TRUE(busy.Held());
     const ULONGLONG start = GetTickCount64();
@@ -489,23 +488,156 @@ TEST_F(MonitorWindowTest, ResultsThatFindTheFileBusyWaitAndTheNewestOfEachPrinte
     SendResult(Record(L"Gone", L"USB003", STATUS_CONDITION_4, 5), 1);
     // A correctness bound: each of them used to wait the lock's whole 2 s.
     EXPECT_LT(GetTickCount64() - start, 1000u) << "the window does not wait for the file";
+    EXPECT_EQ(shell.images.size(), 1u) << "the change into a condition, decided on the record";
     // The cycle's batch no longer holds "Gone": its queue was deleted meanwhile.
     SendBatch({Record(L"Laser", L"USB001", STATUS_CONDITION_4, 5, L"Paper jam"),
                Record(L"Inkjet", L"USB002", STATUS_NO_ERROR, CODE_READY, L"Ready")});
-    EXPECT_TRUE(shell.images.empty()) << "nothing was decided on the busy file";
 
     busy.Release();
     ASSERT_TRUE(PumpUntil([&] { return StatusText(L"Laser", L"Status") == L"4"; }, WAIT_MS, 100));
-    PumpUntil([] { return false; }, 1000, 100);
-    EXPECT_EQ(StatusText(L"Laser", L"ValueCode"), L"5") << "the newest result of the printer";
+    EXPECT_EQ(StatusText(L"Laser", L"ValueCode"), L"5");
     EXPECT_EQ(StatusText(L"Laser", L"ShowDlgAgain"), L"0") << "a real change clears it";
-    EXPECT_EQ(StatusText(L"Inkjet", L"ShowDlgAgain"), L"1")
-        << "an old state that could not be read is no change";
-    EXPECT_EQ(shell.images.size(), 1u) << "the older result was never handled on its own";
+    EXPECT_EQ(StatusText(L"Inkjet", L"ShowDlgAgain"), L"1") << "no change: the choice stays";
     EXPECT_TRUE(StatusText(L"Gone", L"Status").empty()) << "a printer that left has no say";
+}
 
-    SendResult(Record(L"Laser", L"USB001", STATUS_NO_ERROR, CODE_READY), 0);
-    EXPECT_EQ(StatusText(L"Laser", L"Status"), L"128") << "a free file is handled at once again";
+// The record sees every result: a ready between two jams ends the first problem even when the
+// file took none of it, and the second jam is a new one, which the first one's mute does not
+// silence.
+TEST_F(MonitorWindowTest, AClearBetweenTwoJamsCountsWhileTheFileIsBusy)
+{
+    Open();
+    StandInLog log(ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX).c_str());
+    const std::wstring name = L"Busy Jam Laser " + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* printer = name.c_str();
+    PrinterStatusRecord jam = Record(printer, L"USB001", STATUS_CONDITION_4, 5, L"Paper jam");
+    jam.bDecoded = true;  // nobody's job: no window of its own
+    SendResult(jam, 1);
+    WriteStatusValue(printer, L"ShowDlgAgain", L"1");   // muted in a status window
+    SendResult(jam, 1);
+    ASSERT_EQ(shell.images.size(), 1u);
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        const PrinterStatusRecord ready = Record(printer, L"USB001", STATUS_NO_ERROR, CODE_READY,
+                                                 L"Ready");
+        SendResult(ready, 0);
+        SendBatch({ready});
+        PrinterStatusRecord ownJam = jam;
+        wcscpy(ownJam.szJobOwner, computer);
+        SendResult(ownJam, 1);
+        SendBatch({ownJam});
+        ASSERT_EQ(shell.images.size(), 3u) << "error, normal at the ready, error again";
+        EXPECT_EQ(IconBits(shell.images.back()), ModuleIconBits(IDI_TRAY_ERROR));
+        EXPECT_TRUE(log.WaitForLine(L"start ", WAIT_MS)) << "the new jam opens its window";
+    }
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return StatusText(printer, L"Status") == L"4" &&
+                   StatusText(printer, L"ShowDlgAgain") == L"0" &&
+                   StatusText(printer, L"RunMode") == L"0";
+        },
+        WAIT_MS, 100));
+}
+
+// Nothing an earlier monitor left counts, however long the file stays busy: the first results
+// are decided from an empty record, and the old file is replaced once it is free.
+TEST_F(MonitorWindowTest, AStartOnABusyStaleFileDecidesFromAnEmptyRecord)
+{
+    const std::wstring name = L"Stale Laser " + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* printer = name.c_str();
+    WriteStatusValue(printer, L"Status", L"4");
+    WriteStatusValue(printer, L"ValueCode", L"5");
+    WriteStatusValue(printer, L"ShowDlgAgain", L"1");
+    WriteStatusValue(L"Left", L"Status", L"4");
+    StandInLog log(ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX).c_str());
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        Open();
+        PrinterStatusRecord jam = Record(printer, L"USB001", STATUS_CONDITION_4, 5);
+        jam.bDecoded = true;
+        wcscpy(jam.szJobOwner, computer);
+        SendResult(jam, 1);
+        ASSERT_EQ(shell.images.size(), 1u) << "the user's jam is a change";
+        EXPECT_TRUE(log.WaitForLine(L"start ", WAIT_MS)) << "and opens its window";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(L"Left", L"Status").empty(); }, WAIT_MS, 100))
+        << "the old file is replaced";
+    EXPECT_EQ(StatusText(printer, L"Status"), L"4");
+    EXPECT_EQ(StatusText(printer, L"ShowDlgAgain"), L"0");
+}
+
+// A status window that could not write "Do not show this again" hands it to the monitor, which
+// takes it only for a printer it knows in the state the choice was made for.
+TEST_F(MonitorWindowTest, AChoiceHandedOverOnABusyFileIsKeptForItsStateOnly)
+{
+    Open();
+    StandInLog log(ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX).c_str());
+    const std::wstring name = L"Muted Laser " + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* printer = name.c_str();
+    SendResult(Record(printer, L"USB001", STATUS_CONDITION_4, 5), 1);
+    auto choice = [&](const wchar_t* who, int status, int code) {
+        HandedOverChoice handed = {};
+        wcscpy(handed.szPrinterName, who);
+        handed.status = status;
+        handed.valueCode = code;
+        handed.showDlgAgain = 1;
+        return SendChoiceToMonitor(handed);
+    };
+    {
+        StatusFileLockHolder busy;
+        ASSERT_TRUE(busy.Held());
+        EXPECT_FALSE(choice(L"Nobody", 4, 5)) << "a printer the monitor does not know";
+        EXPECT_FALSE(choice(printer, 2, 1)) << "a state that is not the printer's";
+        EXPECT_TRUE(choice(printer, 4, 5));
+        COPYDATASTRUCT wrong = {1, 4, const_cast<wchar_t*>(L"x")};
+        EXPECT_EQ(dialog->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&wrong)), FALSE);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return StatusText(printer, L"ShowDlgAgain") == L"1"; }, WAIT_MS,
+                          100));
+    PrinterStatusRecord ownJam = Record(printer, L"USB001", STATUS_CONDITION_4, 5);
+    ownJam.bDecoded = true;
+    wcscpy(ownJam.szJobOwner, computer);
+    SendResult(ownJam, 1);
+    PollUntil([] { return false; }, 500);
+    EXPECT_TRUE(log.LinesStarting(L"start ").empty()) << "the mute holds for the state";
+
+    dialog->ExitMonitor();
+    EXPECT_FALSE(choice(printer, 4, 5)) << "nothing is taken once the exit has begun";
+}
+
+// The notices carry nothing: another program that posts them, with any parameters, makes the
+// window do nothing that the worker's own notices would not.
+TEST_F(MonitorWindowTest, ForgedNoticesChangeNothing)
+{
+    // No cycle of the worker: every notice the window gets is forged.
+    platform.setTimer = [](HWND, UINT_PTR, UINT, TIMERPROC) -> UINT_PTR { return 1; };
+    Open(L"-GS1941");
+    const std::wstring suffix = ModuleString(IDS_STATUS_DIALOG_TITLE_SUFFIX);
+    StandInLog log(suffix.c_str());
+    const std::wstring name = L"Forged Laser " + std::to_wstring(GetCurrentProcessId());
+    SendBatch({Record(name.c_str(), L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready")});
+    ASSERT_NE(log.StartStandIn(name, WAIT_MS), nullptr);
+    const std::wstring before = StatusText(name.c_str(), L"Status");
+    const size_t images = shell.images.size();
+    const struct {
+        WPARAM wParam;
+        LPARAM lParam;
+    } forged[] = {{0, 0}, {1, 1}, {0xDEADBEEF, 5}, {static_cast<WPARAM>(-1), -1},
+                  {reinterpret_cast<WPARAM>(&log), 1}};
+    for (const auto& f : forged) {
+        for (UINT message : {WM_UPDATE_TRAY, WM_STATUS_RESULT}) {
+            ::PostMessageW(dialog->m_hWnd, message, f.wParam, f.lParam);
+        }
+    }
+    PumpUntil([] { return false; }, 1000, 100);
+    EXPECT_EQ(dialog->m_list.GetItemCount(), 1);
+    EXPECT_EQ(Cell(0, 0), name);
+    EXPECT_NE(FindStatusDialogWindow(name.c_str()), nullptr) << "the user's window stays open";
+    EXPECT_TRUE(log.LinesStarting(L"close").empty());
+    EXPECT_EQ(StatusText(name.c_str(), L"Status"), before);
+    EXPECT_EQ(shell.images.size(), images);
 }
 
 TEST_F(MonitorWindowTest, ExitDropsResultsThatWaitForTheFile)
@@ -529,8 +661,9 @@ TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWi
     StandInLog log(suffix.c_str());
     const std::wstring name = L"Laser Q7100 on the 2nd floor " + std::to_wstring(GetCurrentProcessId());
     const wchar_t* printer = name.c_str();
-    WriteStatusValue(printer, L"JobOwner", computer);
-    const PrinterStatusRecord jam = Record(printer, L"USB001", STATUS_CONDITION_4, 5);
+    PrinterStatusRecord jam = Record(printer, L"USB001", STATUS_CONDITION_4, 5);
+    jam.bDecoded = true;
+    wcscpy(jam.szJobOwner, computer);
     SendResult(jam, 1);
     EXPECT_EQ(StatusText(printer, L"RunMode"), L"0");
     ASSERT_TRUE(log.WaitForLine(L"start ", WAIT_MS));
@@ -545,7 +678,7 @@ TEST_F(MonitorWindowTest, ResultThatNeedsAttentionStartsTheProgramOnceWhileItsWi
     PollUntil([] { return false; }, 500);
     EXPECT_EQ(log.LinesStarting(L"start ").size(), 1u) << "its window exists: no second start";
 
-    WriteStatusValue(printer, L"TonerStatusChange", L"1");
+    jam.byTonerStatusChange = 1;
     SendResult(jam, 1);
     EXPECT_TRUE(log.WaitForLine(L"update 1", WAIT_MS));
     SendResult(Record(printer, L"USB001", STATUS_NO_ERROR, CODE_READY), 0);

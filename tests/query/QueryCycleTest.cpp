@@ -44,7 +44,7 @@ protected:
                          {L"NOMON", L"", false}};
         spooler.addresses[L"IP_10"] = L"127.0.0.1";
         spooler.addresses[L"WSD-1"] = L"printer.local";
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
     }
     ~QueryCycleTest() override
     {
@@ -301,10 +301,10 @@ TEST_F(QueryCycleTest, AttentionFlagRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteStatusNumber(L"P", L"TonerLow", c.tonerLow);
         spooler.queues = {Queue(L"P", L"USB001", std::vector<DWORD>(c.jobs, JOB_STATUS_PRINTING))};
         exchange.usb = [&](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
             FakeExchange::UsbAnswer(w, r, b, c.status, c.code);
+            r.byTonerLow = static_cast<BYTE>(c.tonerLow);
         };
         RunCycle();
         ASSERT_EQ(results.size(), 1u);
@@ -312,23 +312,23 @@ TEST_F(QueryCycleTest, AttentionFlagRules)
     }
 }
 
-TEST_F(QueryCycleTest, TonerLowResultWhoseLevelCannotBeReadWaitsForTheNextCycle)
+// The toner-low level comes with the answer that reports it: a file that another program
+// keeps busy neither holds the result back nor gives it a flag of 0, which would close the
+// printer's status window.
+TEST_F(QueryCycleTest, TonerLowLevelComesWithTheAnswerWhileTheFileIsBusy)
 {
-    WriteStatusNumber(L"P", L"TonerLow", 2);
+    WriteStatusNumber(L"P", L"TonerLow", 0);
     spooler.queues = {Queue(L"P", L"USB001")};
     exchange.usb = [](CThreadQueryStatus& w, PrinterStatusRecord& r, int& b) {
         FakeExchange::UsbAnswer(w, r, b, STATUS_NO_ERROR, CODE_TONER_LOW);
+        r.byTonerLow = 2;
     };
-    {
-        StatusFileLockHolder busy;
-        ASSERT_TRUE(busy.Held());
-        RunCycle();
-    }
-    EXPECT_TRUE(results.empty()) << "a flag of 0 would close the printer's status window";
-    EXPECT_EQ(TrayCount(), 1);
+    StatusFileLockHolder busy;
+    ASSERT_TRUE(busy.Held());
     RunCycle();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].attention, 1);
+    EXPECT_EQ(TrayCount(), 1);
 }
 
 TEST_F(QueryCycleTest, SilentUsbPrinterWithWaitingJobAsksForAttention)
@@ -431,10 +431,10 @@ TEST_F(QueryCycleTest, CycleAsksForLocalAndConnectedQueuesAndComposesTexts)
     EXPECT_STREQ(TrayRecords()[1].szStatusText, L"Service call (007)");
 }
 
-// The window is handed the worker's own record of each printer: its address in the array
-// that the end of the cycle hands over. Network printers are asked side by side after the
-// walk, so their records come after the others'.
-TEST_F(QueryCycleTest, PostedRecordIsTheWorkersOwnRecord)
+// The window is handed a copy of the worker's record of each printer, in the order they were
+// settled: network printers are asked side by side after the walk, so their results come
+// after the others'.
+TEST_F(QueryCycleTest, HandedOverResultIsACopyOfTheWorkersRecord)
 {
     spooler.queues = {Queue(L"P", L"USB001"), Queue(L"Q", L"IP_10"), Queue(L"R", L"LPT1:")};
     RunCycle();
@@ -443,9 +443,10 @@ TEST_F(QueryCycleTest, PostedRecordIsTheWorkersOwnRecord)
     ASSERT_EQ(posted.size(), 3u);
     const size_t arrayIndex[] = {0, 2, 1};
     for (size_t i = 0; i < posted.size(); ++i) {
-        EXPECT_EQ(reinterpret_cast<const PrinterStatusRecord*>(posted[i].wParam),
-                  TrayRecords() + arrayIndex[i])
-            << "post " << i;
+        const auto& result = *reinterpret_cast<const PrinterStatusRecord*>(posted[i].wParam);
+        EXPECT_NE(&result, TrayRecords() + arrayIndex[i]) << "no address crosses the handover";
+        EXPECT_STREQ(result.szPrinterName, TrayRecords()[arrayIndex[i]].szPrinterName);
+        EXPECT_EQ(result.byStatus, TrayRecords()[arrayIndex[i]].byStatus);
     }
 }
 
@@ -485,7 +486,7 @@ TEST_F(QueryCycleTest, UndeliveredBatchIsKeptAndHandedOverFirst)
     worker.OnQueryStatus(0, 0);
     EXPECT_EQ(spooler.lastEnumPrinterFlags, 0u) << "no cycle while the batch is undelivered";
 
-    worker.SetMainWnd(sink.Handle());
+    sink.Serve(worker);
     spooler.queues = {Queue(L"Q", L"LPT1:")};
     RunCycle();
     const auto trays = sink.Of(WM_UPDATE_TRAY);
@@ -513,7 +514,7 @@ TEST(QueryWorkerThreadTest, RequestsWaitingWhenACycleStartsAreDropped)
     MessageSink sink;
     {
         CThreadQueryStatus worker(spooler, exchange);
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
         ASSERT_TRUE(worker.CreateThread());
         ASSERT_TRUE(worker.PostThreadMessage(WM_QUERY_STATUS, 0, 0));
         ASSERT_EQ(WaitForSingleObject(started, 10000), WAIT_OBJECT_0);
@@ -571,7 +572,7 @@ TEST_F(QueryCycleTest, ObserverLearnsEveryPrintersAnswerAndAttentionAtTheCycleEn
 {
     RecordingObserver observer;
     CThreadQueryStatus observed{spooler, exchange, &observer};
-    observed.SetMainWnd(sink.Handle());
+    sink.Serve(observed);
     spooler.queues = {Queue(L"Answers", L"USB001"),
                       Queue(L"Silent", L"USB001", {JOB_STATUS_PRINTING}),
                       Queue(L"Jammed", L"IP_10"),

@@ -65,7 +65,7 @@ protected:
             b = DecodeStatusBlock(hall.bytes, r);
             return 1;
         };
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
         g_pfnWriteProfile = &CountingWrite;
     }
     ~QuietStatusFileTest() override

@@ -27,7 +27,7 @@ TEST(Win32SpoolerTest, CycleReportsOnlyTheSupportedQueueOnItsFilePort)
     FakeExchange exchange;
     MessageSink sink;
     CThreadQueryStatus worker(spooler, exchange);
-    worker.SetMainWnd(sink.Handle());
+    sink.Serve(worker);
     worker.OnQueryStatus(0, 0);
     sink.Pump();
 

@@ -246,6 +246,11 @@ bool Desk::MovePort(size_t queue, int printer, std::string& failure)
 bool Desk::StartMonitor(std::string& failure)
 {
     m_monitor = std::make_unique<MonitorProcess>(m_folder.Program());
+    return TakeStartedMonitor(failure);
+}
+
+bool Desk::TakeStartedMonitor(std::string& failure)
+{
     if (!m_monitor->Started()) {
         failure = "the monitor program could not be started";
         return false;
@@ -333,6 +338,28 @@ bool Desk::WaitForStatusFileFree(std::string& failure)
     }
     m_busy.reset();
     return true;
+}
+
+bool Desk::RestartDuringExit(DWORD delayMs, std::string& failure)
+{
+    HWND window = ProductView::MonitorWindow();
+    if (window == nullptr || !PostMessageW(window, WM_EXIT_MONITOR, 0, 0)) {
+        failure = "no monitor window took the exit request";
+        return false;
+    }
+    Sleep(delayMs);
+    const std::unique_ptr<MonitorProcess> ending = std::move(m_monitor);
+    m_monitor = std::make_unique<MonitorProcess>(m_folder.Program());
+    if (!ending->Ended(END_WAIT_MS)) {
+        failure = "the monitor did not end after WM_EXIT_MONITOR";
+        return false;
+    }
+    ForgetMonitorRun();
+    if (m_monitor->Ended(0)) {
+        failure = "the start during the exit ended: no monitor is left";
+        return false;
+    }
+    return TakeStartedMonitor(failure);
 }
 
 bool Desk::StartSecondMonitor(std::string& failure)

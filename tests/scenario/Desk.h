@@ -55,6 +55,10 @@ public:
     // the system sends them, and the process ended once WM_ENDSESSION has returned, as the
     // system ends it (an installer's Restart Manager waits for it to end by itself).
     bool EndSession(LPARAM reason, std::string& failure);
+    // WM_EXIT_MONITOR while another program keeps the status file busy, and a new start
+    // delayMs later, while the exit still waits for the file: the new monitor must wait for
+    // the ending one and then run.
+    bool RestartDuringExit(DWORD delayMs, std::string& failure);
     // A second start while the monitor runs; it must end by itself.
     bool StartSecondMonitor(std::string& failure);
     DWORD MonitorProcessId() const;
@@ -68,6 +72,8 @@ public:
 
 private:
     void Serve(int printer);
+    // The monitor program just started: its window comes, and the model starts its run.
+    bool TakeStartedMonitor(std::string& failure);
     // The monitor has ended: its dialogs, the windows the user opened and the status file
     // are gone with it.
     void ForgetMonitorRun();

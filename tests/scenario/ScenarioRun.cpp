@@ -63,6 +63,10 @@ enum class ScenarioRun::Event {
     SessionEnd,
     EndWhileStatusWindowStarts,
     QueueDeletedWithWindow,
+    MuteAndCloseOnBusyFile,
+    ClearAndProblemAgainOnBusyFile,
+    StartOnBusyStaleFile,
+    RestartDuringExit,
 };
 
 namespace {
@@ -85,6 +89,10 @@ constexpr EventKind kEvents[] = {
     {"session-end", 1},
     {"end-while-status-starts", 1},
     {"queue-deleted-with-window", 1},
+    {"mute-close-on-busy-file", 1},
+    {"clear-and-problem-again-on-busy-file", 1},
+    {"start-on-busy-stale-file", 1},
+    {"restart-during-exit", 1},
 };
 // The long list comes from a draw of its own, about once in this many steps, so that the
 // other events of a seed are drawn as they always were.
@@ -288,6 +296,12 @@ bool ScenarioRun::Apply(Event event)
         // As the other ends: one while the file is busy leaves it behind for a while.
         return !m_desk.StatusFileBusy() && EndWhileStatusWindowStarts();
     case Event::QueueDeletedWithWindow: return DeleteQueueWithOpenWindow();
+    // Each makes its own busy hold, from a free file.
+    case Event::MuteAndCloseOnBusyFile: return !m_desk.StatusFileBusy() && MuteAndCloseOnBusyFile();
+    case Event::ClearAndProblemAgainOnBusyFile:
+        return !m_desk.StatusFileBusy() && ClearAndProblemAgainOnBusyFile();
+    case Event::StartOnBusyStaleFile: return !m_desk.StatusFileBusy() && StartOnBusyStaleFile();
+    case Event::RestartDuringExit: return !m_desk.StatusFileBusy() && RestartDuringExit();
     }
     return false;
 }

@@ -41,6 +41,14 @@ private:
     // The edges of the monitor's end and of a queue's (ScenarioEdgeEvents.cpp).
     bool EndWhileStatusWindowStarts();
     bool DeleteQueueWithOpenWindow();
+    // The monitor's record against a busy status file (ScenarioRecordEvents.cpp): a mute made
+    // and its window closed on a busy file, a printer that clears and has its problem again
+    // during one, a start on a busy file that an earlier session left, a start while the
+    // monitor's exit waits for a busy file.
+    bool MuteAndCloseOnBusyFile();
+    bool ClearAndProblemAgainOnBusyFile();
+    bool StartOnBusyStaleFile();
+    bool RestartDuringExit();
     // After the monitor has ended: nothing of it may be left or come back; then it starts again.
     bool CheckEndAndRestart();
     bool LongList();

@@ -9,6 +9,7 @@
 #include "Screenshot.h"
 #include "app/CStatusMonitorApp.h"
 #include "fixtures/FakeExchange.h"
+#include "fixtures/MonitorHandover.h"
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
 #include "fixtures/LoadedLanguageModule.h"
@@ -67,9 +68,7 @@ TEST(MonitorScreenshot, Monitor)
         Printer(L"Velmar Q7106 Lab", L"192.168.20.31", STATUS_NO_ERROR, CODE_READY,
                 IDS_STATUS_READY),
         Printer(L"Velmar Q7100 Front Desk", L"FILE:", STATUS_OFFLINE, 0, IDS_STATUS_OFFLINE)};
-    PrinterStatusRecord* batch = CreateRecords(3);
-    std::copy(std::begin(printers), std::end(printers), batch);
-    monitor.SendMessage(WM_UPDATE_TRAY, reinterpret_cast<WPARAM>(batch), 3);
+    HandOverBatch(monitor, {std::begin(printers), std::end(printers)});
     monitor.PostMessage(WM_SHOW_MONITOR);
     PumpUntil([&] { return IsWindowVisible(monitor.m_hWnd) != FALSE; }, 5000);
     RedrawWindow(monitor.m_hWnd, nullptr, nullptr,

@@ -96,6 +96,10 @@ TEST_F(StatusDecoderTest, DetailKeysComeFromTheBlock)
     EXPECT_EQ(Key(L"TrayWarning"), 10);
     EXPECT_EQ(Key(L"PaperNum"), 10000);
     EXPECT_EQ(Owner(), L"PC-ACCOUNTS");
+    // The record carries what the monitor window decides on, whatever becomes of the file.
+    EXPECT_TRUE(record.bDecoded);
+    EXPECT_STREQ(record.szJobOwner, L"PC-ACCOUNTS");
+    EXPECT_EQ(record.byTonerLow, 15);
 
     Decode(StatusBlockBuilder().Category(1).Paper(0xFF, 0xFF));
     EXPECT_EQ(Key(L"PaperNum"), 65535);
@@ -120,6 +124,7 @@ TEST_F(StatusDecoderTest, TonerChangeComparesRemainThenLevel)
     for (const Step& s : steps) {
         Decode(StatusBlockBuilder().Category(5).Toner(s.remain, s.low));
         EXPECT_EQ(Key(L"TonerStatusChange"), s.change) << int(s.remain) << "/" << int(s.low);
+        EXPECT_EQ(record.byTonerStatusChange, s.change) << int(s.remain) << "/" << int(s.low);
     }
 }
 

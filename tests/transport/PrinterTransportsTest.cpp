@@ -36,7 +36,7 @@ struct TransportCycle {
     TransportCycle(SpoolerApi& spooler, USHORT port)
         : options(OptionsForPort(port)), transports(usb, options), worker(spooler, transports)
     {
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
     }
 
     FakeUsbPlatform usb;
