@@ -7,6 +7,8 @@
 #include "framework/BoundedCopy.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "product/StatusDialogWindow.h"
+#include "query/IdlePollSetting.h"
 #include "query/PrinterState.h"
 #include "query/StatusText.h"
 #include "statusfile/StatusFile.h"
@@ -92,6 +94,25 @@ void DropWaitingRequests()
     }
 }
 
+// Seconds since 1970, UTC, for the time of a printer's last answer.
+long long UnixSecondsNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+// Differs from one monitor start to the next, so that desks started together draw
+// different offsets for their idle asks.
+std::uint64_t ScheduleSeed()
+{
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<std::uint64_t>(counter.QuadPart) ^
+           (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
+}
+
 const ThreadMessageEntry kMessageEntries[] = {
     THREAD_MESSAGE_ENTRY(WM_QUERY_STATUS, CThreadQueryStatus, OnQueryStatus),
 };
@@ -127,7 +148,11 @@ bool IsUsableAddress(const wchar_t* address)
 
 CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
                                        QueryCycleObserver* observer, TonerHistoryBook* toner)
-    : m_spooler(spooler), m_exchange(exchange), m_pObserver(observer), m_pTonerBook(toner)
+    : m_spooler(spooler),
+      m_exchange(exchange),
+      m_pObserver(observer),
+      m_pTonerBook(toner),
+      m_schedule(ScheduleSeed())
 {
 }
 
@@ -209,6 +234,8 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
         // listing says nothing about the queues, so it leaves the list as it was.
         ReportCycleEnd(nullptr, 0);
         SweepTonerHistories(nullptr, 0);
+        m_schedule.EndCycle();
+        m_answers.KeepOnly(nullptr, 0);
         HandOverRecords(CreateRecords(0), 0);
         return;
     }
@@ -260,15 +287,59 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
                          networkCount);
         }
     }
+    m_schedule.BeginCycle(static_cast<long long>(GetTickCount64()), ReadIdlePollSeconds(),
+                          IsWindowVisible(GetMainWnd()) != FALSE);
+    networkCount = PlanNetworkAsks(network.get(), networkCount);
     if (networkCount != 0) {
         m_exchange.QueryNetwork(*this, network.get(), networkCount, *this);
     }
+    m_schedule.EndCycle();
+    m_answers.KeepOnly(records.get(), filled);
 
     portBuffer.reset();
     printerBuffer.reset();
     ReportCycleEnd(records.get(), filled);
     SweepTonerHistories(records.get(), filled);
     HandOverRecords(records.release(), filled);
+}
+
+PollSchedule::Facts CThreadQueryStatus::PrinterFacts(const NetworkQuery* network, size_t count,
+                                                     const wchar_t* address) const
+{
+    PollSchedule::Facts facts;
+    for (size_t i = 0; i < count; ++i) {
+        const PrinterStatusRecord& record = *network[i].record;
+        if (_wcsicmp(record.szPortName, address) != 0) {
+            continue;
+        }
+        facts.jobHere = facts.jobHere || network[i].jobCount != 0;
+        facts.queueUnanswered = facts.queueUnanswered ||
+                                m_answers.Exchanged(record.szPrinterName, record.szPortName) == nullptr;
+        facts.statusWindowOpen = facts.statusWindowOpen ||
+                                 FindStatusDialogWindow(record.szPrinterName) != nullptr;
+    }
+    return facts;
+}
+
+size_t CThreadQueryStatus::PlanNetworkAsks(NetworkQuery* network, size_t count)
+{
+    size_t asked = 0;
+    for (size_t i = 0; i < count; ++i) {
+        PrinterStatusRecord& record = *network[i].record;
+        // The schedule answers the same for every queue of a printer within a cycle.
+        if (m_schedule.ShouldAsk(record.szPortName,
+                                 PrinterFacts(network, count, record.szPortName))) {
+            network[asked++] = network[i];
+            continue;
+        }
+        const QueueAnswerMemory::Answer* last =
+            m_answers.Exchanged(record.szPrinterName, record.szPortName);
+        record.byStatus = last->byStatus;
+        record.byValueCode = last->byValueCode;
+        FinishRecord(record, PORT_NETWORK, last->bReport, last->bNoAnswer, network[i].jobCount,
+                     ResultSource::Replay);
+    }
+    return asked;
 }
 
 void CThreadQueryStatus::SweepTonerHistories(const PrinterStatusRecord* records, DWORD count)
@@ -337,7 +408,9 @@ void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_I
         SetOffline(record);
         m_bNoAnswer = 0;
     }
-    FinishRecord(record, kind, bReport, m_bNoAnswer, queue.cJobs);
+    FinishRecord(record, kind, bReport, m_bNoAnswer, queue.cJobs,
+                 kind == PORT_USB && m_bNoAnswer == 0 ? ResultSource::Exchange
+                                                      : ResultSource::Spooler);
 }
 
 void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
@@ -346,25 +419,32 @@ void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
         SetOffline(*query.record);
         query.bNoAnswer = 1;
     }
-    FinishRecord(*query.record, PORT_NETWORK, query.bReport, query.bNoAnswer, query.jobCount);
+    const int attention = FinishRecord(*query.record, PORT_NETWORK, query.bReport,
+                                       query.bNoAnswer, query.jobCount, ResultSource::Exchange);
+    m_schedule.Result(query.record->szPortName, attention != 0);
 }
 
-void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport,
-                                      int bNoAnswer, DWORD jobCount)
+int CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport,
+                                     int bNoAnswer, DWORD jobCount, ResultSource source)
 {
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
     int attention = 0;
     const bool attentionKnown = AttentionFlag(record, bNoAnswer, jobCount, attention);
+    const bool answered = kind != PORT_OTHER && bNoAnswer == 0;
+    if (source != ResultSource::Replay) {
+        m_answers.Remember(record, source == ResultSource::Exchange && kind == PORT_NETWORK,
+                           bReport, bNoAnswer, answered, UnixSecondsNow());
+    }
     if (m_pCycleFacts != nullptr) {
-        m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind,
-                                                    kind != PORT_OTHER && bNoAnswer == 0,
-                                                    attention != 0};
+        m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind, answered, attention != 0,
+                                                    m_answers.LastAnswer(record.szPrinterName)};
     }
     if (bReport == 1 && attentionKnown) {
         PostMessageW(GetMainWnd(), WM_STATUS_RESULT, reinterpret_cast<WPARAM>(&record),
                      attention);
     }
     ComposeStatusText(record);
+    return attention;
 }
 
 void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record)

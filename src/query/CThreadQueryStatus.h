@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "framework/CWinThread.h"
+#include "query/PollSchedule.h"
 #include "query/PortKind.h"
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
 #include "query/QueryCycleObserver.h"
+#include "query/QueueAnswerMemory.h"
 #include "query/SpoolerApi.h"
 #include "statusfile/StatusWriteMemory.h"
 #include "toner/TonerHistoryBook.h"
@@ -28,7 +30,9 @@ bool IsUsableAddress(const wchar_t* address);
 // The status worker: all printer I/O of the monitor, one query cycle per WM_QUERY_STATUS.
 // USB and other queues are handled one after the other as the walk meets them; the network
 // printers of a cycle are asked side by side once the walk is done, and each is reported as
-// soon as its own exchange has ended.
+// soon as its own exchange has ended. With the "IdlePollSeconds" setting the poll schedule
+// (PollSchedule) decides per printer address which network printers a cycle asks; the
+// queues of a printer left unasked report their last results again.
 class CThreadQueryStatus : public CWinThread, private NetworkQueryDone {
 public:
     // observer: told about the end of every cycle; may be null. toner: the toner histories
@@ -59,9 +63,19 @@ private:
                       PrinterStatusRecord& record, NetworkQuery* network, size_t& networkCount);
     void QueryPrinterAddress(PrinterStatusRecord& record);
     void OnNetworkQueryDone(NetworkQuery& query, int result) override;
+    // Runs the poll schedule over the cycle's network queries: the queues of a printer it
+    // leaves unasked are finished with their last results, and the queries still to run are
+    // moved to the front. Returns their count.
+    size_t PlanNetworkAsks(NetworkQuery* network, size_t count);
+    PollSchedule::Facts PrinterFacts(const NetworkQuery* network, size_t count,
+                                     const wchar_t* address) const;
     // Writes the port kind, posts the record when it is to be reported, composes its text.
-    void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
-                      DWORD jobCount);
+    // source: the spooler's view of the queue decided, or this cycle's exchange with the
+    // printer, or the queue's last network result is reported again. Returns the attention
+    // flag.
+    enum class ResultSource { Spooler, Exchange, Replay };
+    int FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
+                     DWORD jobCount, ResultSource source);
     // False when the flag rests on the status file and the file's lock could not be had in
     // time: the result is then not posted this cycle rather than posted with a flag of 0.
     bool AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount,
@@ -83,6 +97,9 @@ private:
     LARGE_INTEGER m_cycleStart = {};
     std::unique_ptr<PrinterCycleFacts[]> m_pCycleFacts;
     const PrinterStatusRecord* m_pCycleRecords = nullptr;
+    // Which network printers a cycle asks, and what each queue's last exchange gave.
+    PollSchedule m_schedule;
+    QueueAnswerMemory m_answers;
     // What the cycles wrote to the status file, so that an unchanged value is not written
     // again every cycle.
     StatusWriteMemory m_statusMemory;
