@@ -11,7 +11,9 @@
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "product/SettingsKey.h"
 #include "query/CThreadQueryStatus.h"
+#include "query/IdlePollSetting.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -630,6 +632,99 @@ TEST_F(QueryCycleTest, ObserverLearnsEveryPrintersAnswerAndAttentionAtTheCycleEn
     observed.OnQueryStatus(0, 0);
     ASSERT_EQ(observer.cycles.size(), 2u);
     EXPECT_TRUE(observer.cycles[1].empty());
+}
+
+// The "IdlePollSeconds" policy of the machine for a test, removed afterwards.
+class IdlePollPolicy {
+public:
+    explicit IdlePollPolicy(DWORD seconds)
+    {
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, POLICY_KEY_PATH, IDLE_POLL_SECONDS_VALUE, REG_DWORD,
+                        &seconds, sizeof seconds);
+    }
+    ~IdlePollPolicy() { Remove(); }
+    IdlePollPolicy(const IdlePollPolicy&) = delete;
+    IdlePollPolicy& operator=(const IdlePollPolicy&) = delete;
+    void Remove() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, POLICY_KEY_PATH, IDLE_POLL_SECONDS_VALUE); }
+};
+
+TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOthersKeepTheirLastAnswer)
+{
+    IdlePollPolicy policy(300);
+    // Two queues of one printer (one per tray) and a second printer that is jammed.
+    spooler.queues = {Queue(L"Tray 1", L"IP_10"), Queue(L"Tray 2", L"IP_10"),
+                      Queue(L"Jammed", L"WSD-1")};
+    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        if (wcscmp(r.szPortName, L"printer.local") == 0) {
+            FakeExchange::Decoded(r, b, STATUS_CONDITION_4, 5);
+        } else {
+            FakeExchange::Decoded(r, b, STATUS_NO_ERROR, CODE_SLEEP);
+        }
+        return 1;
+    };
+    struct Step {
+        const char* what;
+        std::vector<DWORD> tray2Jobs;
+        std::vector<std::wstring> asked;
+    };
+    const std::vector<std::wstring> all = {L"127.0.0.1", L"127.0.0.1", L"printer.local"};
+    const Step steps[] = {
+        {"first cycle", {}, all},
+        {"idle: only the jammed printer", {}, {L"printer.local"}},
+        {"a job in one of its queues", {JOB_STATUS_SPOOLING}, all},
+        {"the cycle after the job", {}, all},
+        {"idle again", {}, {L"printer.local"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        spooler.queues[1].jobStatuses = step.tray2Jobs;
+        exchange.networkAsked.clear();
+        RunCycle();
+        EXPECT_EQ(exchange.networkAsked, step.asked);
+        // Every queue is reported, the unasked ones with their printer's last answer.
+        ASSERT_EQ(results.size(), 3u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(results[i].record.byStatus, STATUS_NO_ERROR);
+            EXPECT_EQ(results[i].record.byValueCode, CODE_SLEEP);
+            EXPECT_EQ(results[i].attention, 0);
+        }
+        EXPECT_EQ(results[2].record.byStatus, STATUS_CONDITION_4);
+        EXPECT_EQ(results[2].attention, 1);
+        ASSERT_EQ(TrayCount(), 3);
+        EXPECT_STREQ(TrayRecords()[0].szStatusText, results[0].record.szStatusText);
+    }
+
+    // A queue that has just come and names the idle printer has no answer of its own yet.
+    spooler.queues.push_back(Queue(L"Tray 3", L"IP_10"));
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 4u);
+
+    policy.Remove();
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 4u) << "without the policy every cycle asks all";
+}
+
+TEST_F(QueryCycleTest, AnUnansweredPrinterLeftUnaskedStaysOfflineAndAPausedQueueIsAskedOnceResumed)
+{
+    IdlePollPolicy policy(300);
+    spooler.queues = {Queue(L"Silent", L"IP_10")};
+    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord&, int&) { return 0; };
+    RunCycle();
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_TRUE(exchange.networkAsked.empty()) << "a silent printer is asked no more often";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+
+    spooler.queues[0].status = PRINTER_STATUS_PAUSED;
+    RunCycle();
+    EXPECT_EQ(results.at(0).record.byValueCode, CODE_PAUSED);
+    spooler.queues[0].status = 0;
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 1u) << "the paused result was the spooler's";
 }
 
 }  // namespace
