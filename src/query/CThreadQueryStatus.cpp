@@ -154,6 +154,10 @@ CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exc
       m_pTonerBook(toner),
       m_schedule(ScheduleSeed())
 {
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(m_szComputerName, &size)) {
+        m_szComputerName[0] = L'\0';
+    }
 }
 
 CThreadQueryStatus::~CThreadQueryStatus()
@@ -421,7 +425,22 @@ void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
     }
     const int attention = FinishRecord(*query.record, PORT_NETWORK, query.bReport,
                                        query.bNoAnswer, query.jobCount, ResultSource::Exchange);
-    m_schedule.Result(query.record->szPortName, attention != 0);
+    m_schedule.Result(query.record->szPortName,
+                      attention != 0 && CallsForStatusWindowHere(*query.record));
+}
+
+bool CThreadQueryStatus::CallsForStatusWindowHere(const PrinterStatusRecord& record) const
+{
+    // As the monitor window decides without a status window open: a device condition calls
+    // for one only during this computer's job; a printer that is offline or paused always.
+    // A condition during another desk's job is no reason to ask the shared printer faster.
+    if (record.byStatus == STATUS_OFFLINE ||
+        (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED)) {
+        return true;
+    }
+    wchar_t owner[JOB_OWNER_KEY_CAPACITY] = {};
+    ReadStatusText(record.szPrinterName, L"JobOwner", owner, JOB_OWNER_KEY_CAPACITY);
+    return wcscmp(owner, m_szComputerName) == 0;
 }
 
 int CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport,

@@ -67,6 +67,9 @@ private:
     // leaves unasked are finished with their last results, and the queries still to run are
     // moved to the front. Returns their count.
     size_t PlanNetworkAsks(NetworkQuery* network, size_t count);
+    // Whether an answer whose attention flag is 1 would bring the status window up on this
+    // computer: while it does, the printer is asked every cycle.
+    bool CallsForStatusWindowHere(const PrinterStatusRecord& record) const;
     PollSchedule::Facts PrinterFacts(const NetworkQuery* network, size_t count,
                                      const wchar_t* address) const;
     // Writes the port kind, posts the record when it is to be reported, composes its text.
@@ -100,6 +103,8 @@ private:
     // Which network printers a cycle asks, and what each queue's last exchange gave.
     PollSchedule m_schedule;
     QueueAnswerMemory m_answers;
+    // This computer's name, which a job owner in a printer's answer is compared with.
+    wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1] = {};
     // What the cycles wrote to the status file, so that an unchanged value is not written
     // again every cycle.
     StatusWriteMemory m_statusMemory;

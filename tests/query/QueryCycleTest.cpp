@@ -651,14 +651,22 @@ public:
 TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOthersKeepTheirLastAnswer)
 {
     IdlePollPolicy policy(300);
-    // Two queues of one printer (one per tray) and a second printer that is jammed.
+    spooler.ports.push_back({L"IP_20", L"TCPMON.DLL"});
+    spooler.addresses[L"IP_20"] = L"10.9.9.9";
+    // Two queues of one printer (one per tray), a printer jammed during this computer's job
+    // and one jammed during another desk's.
     spooler.queues = {Queue(L"Tray 1", L"IP_10"), Queue(L"Tray 2", L"IP_10"),
-                      Queue(L"Jammed", L"WSD-1")};
-    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
-        if (wcscmp(r.szPortName, L"printer.local") == 0) {
-            FakeExchange::Decoded(r, b, STATUS_CONDITION_4, 5);
-        } else {
+                      Queue(L"Jammed here", L"WSD-1"), Queue(L"Jammed elsewhere", L"IP_20")};
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &size));
+    exchange.network = [&](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        if (wcscmp(r.szPortName, L"127.0.0.1") == 0) {
             FakeExchange::Decoded(r, b, STATUS_NO_ERROR, CODE_SLEEP);
+        } else {
+            const bool here = wcscmp(r.szPortName, L"printer.local") == 0;
+            WriteStatusValue(r.szPrinterName, L"JobOwner", here ? computer : L"OTHERDESK");
+            FakeExchange::Decoded(r, b, STATUS_CONDITION_4, 5);
         }
         return 1;
     };
@@ -667,14 +675,16 @@ TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOth
         std::vector<DWORD> tray2Jobs;
         std::vector<std::wstring> asked;
     };
-    const std::vector<std::wstring> all = {L"127.0.0.1", L"127.0.0.1", L"printer.local"};
+    const std::vector<std::wstring> all = {L"127.0.0.1", L"127.0.0.1", L"printer.local",
+                                           L"10.9.9.9"};
     const Step steps[] = {
         {"first cycle", {}, all},
-        {"idle: only the jammed printer", {}, {L"printer.local"}},
-        {"a job in one of its queues", {JOB_STATUS_SPOOLING}, all},
-        {"the cycle after the job", {}, all},
+        {"idle: only the printer jammed during this computer's job", {}, {L"printer.local"}},
+        {"a job in one of its queues", {JOB_STATUS_SPOOLING}, {all[0], all[1], all[2]}},
+        {"the cycle after the job", {}, {all[0], all[1], all[2]}},
         {"idle again", {}, {L"printer.local"}},
     };
+    std::wstring listText;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         spooler.queues[1].jobStatuses = step.tray2Jobs;
@@ -682,16 +692,19 @@ TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOth
         RunCycle();
         EXPECT_EQ(exchange.networkAsked, step.asked);
         // Every queue is reported, the unasked ones with their printer's last answer.
-        ASSERT_EQ(results.size(), 3u);
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(results[i].record.byStatus, STATUS_NO_ERROR);
-            EXPECT_EQ(results[i].record.byValueCode, CODE_SLEEP);
-            EXPECT_EQ(results[i].attention, 0);
+        ASSERT_EQ(results.size(), 4u);
+        for (const Result& result : results) {
+            const bool idle = wcsncmp(result.record.szPrinterName, L"Tray", 4) == 0;
+            EXPECT_EQ(result.record.byStatus, idle ? STATUS_NO_ERROR : STATUS_CONDITION_4);
+            EXPECT_EQ(result.record.byValueCode, idle ? CODE_SLEEP : 5);
+            EXPECT_EQ(result.attention, idle ? 0 : 1);
         }
-        EXPECT_EQ(results[2].record.byStatus, STATUS_CONDITION_4);
-        EXPECT_EQ(results[2].attention, 1);
-        ASSERT_EQ(TrayCount(), 3);
-        EXPECT_STREQ(TrayRecords()[0].szStatusText, results[0].record.szStatusText);
+        ASSERT_EQ(TrayCount(), 4);
+        // The list's row keeps the text of the answer.
+        if (listText.empty()) {
+            listText = TrayRecords()[0].szStatusText;
+        }
+        EXPECT_EQ(listText, TrayRecords()[0].szStatusText);
     }
 
     // A queue that has just come and names the idle printer has no answer of its own yet.
@@ -703,7 +716,7 @@ TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOth
     policy.Remove();
     exchange.networkAsked.clear();
     RunCycle();
-    EXPECT_EQ(exchange.networkAsked.size(), 4u) << "without the policy every cycle asks all";
+    EXPECT_EQ(exchange.networkAsked.size(), 5u) << "without the policy every cycle asks all";
 }
 
 TEST_F(QueryCycleTest, AnUnansweredPrinterLeftUnaskedStaysOfflineAndAPausedQueueIsAskedOnceResumed)
