@@ -2,6 +2,15 @@
 
 #include <iterator>
 
+namespace {
+
+// How much earlier than a whole interval after the last ask an idle ask may come: a cycle
+// runs some time after its timer's tick, and the next window's first cycle may therefore
+// come a little less than an interval after this one's.
+constexpr long long IDLE_SLACK_MS = 10000;
+
+}  // namespace
+
 PollSchedule::PollSchedule(std::uint64_t seed) : m_random(seed)
 {
 }
@@ -57,9 +66,14 @@ bool PollSchedule::ShouldAsk(const std::wstring& address, const Facts& facts)
     printer.seenNow = true;
     const bool urgent = m_askAll || isNew || facts.jobHere || printer.jobLastCycle ||
                         facts.statusWindowOpen || facts.queueUnanswered || printer.attention;
-    // The tick count only grows; a clock that went back is not trusted to hold the ask off.
+    // An idle ask comes at the first start of one of the printer's windows that lies a whole
+    // interval after its last ask of any kind, less a little for the cycles' own timing (so
+    // that idle asks in a row come one interval apart, not two). The tick count only grows;
+    // a clock that went back is not trusted to hold the ask off.
+    const long long slackMs = m_intervalMs / 2 < IDLE_SLACK_MS ? m_intervalMs / 2 : IDLE_SLACK_MS;
     printer.askedNow = urgent || m_nowMs < printer.lastAskMs ||
-                       Window(printer, m_nowMs) != Window(printer, printer.lastAskMs);
+                       Window(printer, m_nowMs) >
+                           Window(printer, printer.lastAskMs + m_intervalMs - slackMs);
     printer.jobLastCycle = facts.jobHere;
     if (printer.askedNow) {
         printer.lastAskMs = m_nowMs;

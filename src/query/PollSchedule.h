@@ -13,10 +13,12 @@
 // computer is in a queue naming it, or was in the last cycle (the end of a job and a jam
 // right after it are seen); the monitor window is shown, or a status window of the printer is
 // open; its last exchange needed attention; it has just come into the list, or a queue naming
-// it has no answer yet; the cycle is the schedule's first. Otherwise it is asked once in each
-// window of the interval, the windows of each printer shifted by an offset drawn at random
-// per schedule (one per monitor start) and per printer, so that desks started together do
-// not ask together. A printer that did not answer is treated like one that did.
+// it has no answer yet; the cycle is the schedule's first. Otherwise it is asked at most once
+// in an interval: at the start of the first of its windows (the interval's length each) that
+// begins a whole interval after its last ask of any kind (less up to 10 s for the cycles'
+// timing). The windows of each printer are shifted by an offset drawn at random per schedule
+// (one per monitor start) and per printer, so that desks started together do not ask
+// together. A printer that did not answer is treated like one that did.
 class PollSchedule {
 public:
     // What the cycle knows of one printer, over all the queues that name its address.

@@ -65,7 +65,7 @@ TEST(PollSchedule, DesksStartedTogetherAskAtDifferentTimes)
     std::set<long long> firstIdleAsk;
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         PollSchedule schedule(seed * 7919);
-        const std::vector<long long> asks = Asks(schedule, 0, 130000, 120);
+        const std::vector<long long> asks = Asks(schedule, 0, 260000, 120);
         ASSERT_GE(asks.size(), 2u);
         firstIdleAsk.insert(asks[1]);
     }
@@ -104,6 +104,22 @@ TEST(PollSchedule, AJobIsFollowedForOneCycleAfterItLeftTheQueue)
     EXPECT_TRUE(Cycle(schedule, 2000, 300, {true, false, false}));
     EXPECT_TRUE(Cycle(schedule, 4000, 300)) << "the cycle after the job";
     EXPECT_FALSE(Cycle(schedule, 6000, 300));
+}
+
+TEST(PollSchedule, AfterAnyAskTheNextIdleAskWaitsAWholeIntervalLessTheSlack)
+{
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        PollSchedule schedule(seed);
+        Cycle(schedule, 0, 120);
+        // A job at a time that falls anywhere in the printer's window.
+        const long long jobMs = 40000 + static_cast<long long>(seed) * 6000;
+        ASSERT_TRUE(Cycle(schedule, jobMs, 120, {true, false, false}));
+        ASSERT_TRUE(Cycle(schedule, jobMs + CYCLE_MS, 120));
+        const std::vector<long long> asks = Asks(schedule, jobMs + 2 * CYCLE_MS, 600000, 120);
+        ASSERT_FALSE(asks.empty());
+        EXPECT_GE(asks[0] - (jobMs + CYCLE_MS), 110000) << "seed " << seed;
+        EXPECT_LE(asks[0] - (jobMs + CYCLE_MS), 240000 + CYCLE_MS) << "seed " << seed;
+    }
 }
 
 TEST(PollSchedule, AResultThatNeedsAttentionIsFollowedUntilItHasCleared)
