@@ -199,15 +199,22 @@ TEST_F(IdlePollEndToEndTest, AnIdlePrinterIsAskedOnceAnIntervalAndEveryCycleWhil
     }
     EXPECT_EQ(Requests(), 1u) << "the first cycle asks once for both queues";
 
-    // Idle with the window hidden: the next ask comes 20 to 60 s after the first, then one
-    // every 30 s; every cycle would be about 32 exchanges.
-    const size_t idle = RequestsDuring(2 * IDLE_SECONDS * 1000 + 4000);
-    EXPECT_GE(idle, 1u);
-    EXPECT_LE(idle, 3u);
+    // Idle with the window hidden: the first idle ask comes 20 to 60 s after the first cycle's
+    // (a whole interval less the slack, then the start of the printer's next window), the next
+    // one interval later; every cycle would ask 15 times in 30 s.
+    const ULONGLONG first = GetTickCount64();
+    ASSERT_TRUE(NextRequest(2 * IDLE_SECONDS * 1000 + 4000));
+    const ULONGLONG idle1 = GetTickCount64();
+    EXPECT_GE(idle1 - first, (IDLE_SECONDS - 12) * 1000ULL);
+    EXPECT_EQ(Requests(), 2u);
+    ASSERT_TRUE(NextRequest(IDLE_SECONDS * 1000 + 15000));
+    const ULONGLONG idle2 = GetTickCount64();
+    EXPECT_GE(idle2 - idle1, (IDLE_SECONDS - 10) * 1000ULL);
+    EXPECT_LE(idle2 - idle1, (IDLE_SECONDS + 10) * 1000ULL);
+    EXPECT_EQ(Requests(), 3u);
     EXPECT_EQ(ReadStatusInt(tray2.c_str(), L"Status"), 128) << "the last answer is kept";
 
     // Right after an idle ask no other is due for 20 s: what comes now comes for a reason.
-    ASSERT_TRUE(NextRequest(2 * IDLE_SECONDS * 1000 + 4000));
     PostMessageW(window, WM_SHOW_MONITOR, 0, 0);
     EXPECT_TRUE(NextRequest(NEXT_CYCLE_WAIT_MS)) << "showing the window asks at once";
     EXPECT_GE(RequestsDuring(BUSY_WATCH_MS), 3u) << "every cycle while it is shown";
