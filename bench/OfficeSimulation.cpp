@@ -219,7 +219,7 @@ int main()
     }
     std::printf("## Office simulation: %d desks, one shared network printer\n\n", DESKS);
     std::printf("Command: `bash bench/office.sh`. Each desk's monitor runs the product's poll "
-                "schedule (`src/query/PollSchedule.cpp`, built natively) every 2 s from its "
+                "schedule (`src/query/PollSchedule.cpp`, built natively: the schedule makes no platform call, so Wine would add only time, and it is the source the worker compiles) every 2 s from its "
                 "logon to 17:30 on a simulated clock. %d desks log on between 7:30 and 8:00, "
                 "%d in the 9:00 minute. %zu jobs of 10-60 s between 8:00 and 17:00 (16-24 a "
                 "desk, at random times), %zu of them jammed (a job jams with a chance of %.0f %% unless "

@@ -12,16 +12,6 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror -Isrc bench/OfficeSimulation.cpp \
     src/query/PollSchedule.cpp -o "$out/office_simulation"
 status=0
 timeout 600 "$out/office_simulation" >"$out/results/office.md" || status=$?
-python3 - <<'PY'
-import re
-results = open("bench/RESULTS.md", encoding="utf-8").read()
-section = open("build/bench/results/office.md", encoding="utf-8").read().strip() + "\n"
-results = re.sub(r"\n## Office simulation.*?(?=\n## |\Z)", "\n", results, flags=re.S)
-if "\n## Soak" in results:
-    results = results.replace("\n## Soak", "\n" + section + "\n## Soak", 1)
-else:
-    results = results.rstrip("\n") + "\n\n" + section
-open("bench/RESULTS.md", "w", encoding="utf-8").write(results)
-PY
+python3 bench/place-section.py build/bench/results/office.md "Office simulation"
 cat "$out/results/office.md"
 exit $status
