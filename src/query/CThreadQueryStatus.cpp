@@ -426,17 +426,25 @@ void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
     const int attention = FinishRecord(*query.record, PORT_NETWORK, query.bReport,
                                        query.bNoAnswer, query.jobCount, ResultSource::Exchange);
     m_schedule.Result(query.record->szPortName,
-                      attention != 0 && CallsForStatusWindowHere(*query.record));
+                      MattersHere(*query.record, attention != 0, result != 0));
 }
 
-bool CThreadQueryStatus::CallsForStatusWindowHere(const PrinterStatusRecord& record) const
+bool CThreadQueryStatus::MattersHere(const PrinterStatusRecord& record, bool attention,
+                                     bool answered) const
 {
     // As the monitor window decides without a status window open: a device condition calls
     // for one only during this computer's job; a printer that is offline or paused always.
     // A condition during another desk's job is no reason to ask the shared printer faster.
-    if (record.byStatus == STATUS_OFFLINE ||
-        (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED)) {
+    if (attention && (record.byStatus == STATUS_OFFLINE ||
+                      (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED))) {
         return true;
+    }
+    // A printer still printing this computer's job once the spooler has handed it over (the
+    // queue is empty by then) is followed as while the job waited, so a jam in it is seen.
+    const bool printing = answered && record.byStatus == STATUS_NO_ERROR &&
+                          record.byValueCode == CODE_PRINTING;
+    if (!attention && !printing) {
+        return false;
     }
     wchar_t owner[JOB_OWNER_KEY_CAPACITY] = {};
     ReadStatusText(record.szPrinterName, L"JobOwner", owner, JOB_OWNER_KEY_CAPACITY);

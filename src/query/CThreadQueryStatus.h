@@ -67,9 +67,9 @@ private:
     // leaves unasked are finished with their last results, and the queries still to run are
     // moved to the front. Returns their count.
     size_t PlanNetworkAsks(NetworkQuery* network, size_t count);
-    // Whether an answer whose attention flag is 1 would bring the status window up on this
-    // computer: while it does, the printer is asked every cycle.
-    bool CallsForStatusWindowHere(const PrinterStatusRecord& record) const;
+    // Whether the result keeps the printer asked every cycle: it would bring the status window
+    // up on this computer, or the printer is printing this computer's job.
+    bool MattersHere(const PrinterStatusRecord& record, bool attention, bool answered) const;
     PollSchedule::Facts PrinterFacts(const NetworkQuery* network, size_t count,
                                      const wchar_t* address) const;
     // Writes the port kind, posts the record when it is to be reported, composes its text.

@@ -82,11 +82,11 @@ bool PollSchedule::ShouldAsk(const std::wstring& address, const Facts& facts)
     return printer.askedNow;
 }
 
-void PollSchedule::Result(const std::wstring& address, bool attention)
+void PollSchedule::Result(const std::wstring& address, bool matters)
 {
     const auto found = m_printers.find(Key(address));
     if (found != m_printers.end() && found->second.askedNow) {
-        found->second.attentionNow = found->second.attentionNow || attention;
+        found->second.attentionNow = found->second.attentionNow || matters;
     }
 }
 

@@ -12,7 +12,9 @@
 // A printer is asked in every cycle while it matters to this computer: a job of this
 // computer is in a queue naming it, or was in the last cycle (the end of a job and a jam
 // right after it are seen); the monitor window is shown, or a status window of the printer is
-// open; its last exchange needed attention; it has just come into the list, or a queue naming
+// open; its last exchange gave a result that matters here (one that calls for the status
+// window on this computer, or this computer's job still printing); it has just come into the
+// list, or a queue naming
 // it has no answer yet; the cycle is the schedule's first. Otherwise it is asked at most once
 // in an interval: at the start of the first of its windows (the interval's length each) that
 // begins a whole interval after its last ask of any kind (less up to 10 s for the cycles'
@@ -36,8 +38,8 @@ public:
     // plays no part (a host name).
     bool ShouldAsk(const std::wstring& address, const Facts& facts);
     // After an asked printer's exchange, once per queue naming it: whether that queue's
-    // result needs attention.
-    void Result(const std::wstring& address, bool attention);
+    // result matters here, so that the printer is asked again next cycle.
+    void Result(const std::wstring& address, bool matters);
     // Ends the cycle: a printer it did not name is forgotten (it comes into the list anew).
     void EndCycle();
 

@@ -719,6 +719,46 @@ TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOth
     EXPECT_EQ(exchange.networkAsked.size(), 5u) << "without the policy every cycle asks all";
 }
 
+TEST_F(QueryCycleTest, APrinterStillPrintingThisComputersJobAfterTheQueueEmptiedIsFollowed)
+{
+    IdlePollPolicy policy(300);
+    spooler.queues = {Queue(L"Hall", L"IP_10", {JOB_STATUS_PRINTING})};
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &size));
+    std::wstring owner = computer;
+    BYTE code = CODE_PRINTING;
+    exchange.network = [&](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        WriteStatusValue(r.szPrinterName, L"JobOwner", owner.c_str());
+        FakeExchange::Decoded(r, b, STATUS_NO_ERROR, code);
+        return 1;
+    };
+    RunCycle();
+    spooler.queues[0].jobStatuses.clear();
+    RunCycle();  // the cycle after the job
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 1u) << "still printing this computer's job";
+    owner = L"OTHERDESK";
+    RunCycle();
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_TRUE(exchange.networkAsked.empty()) << "printing another desk's job";
+    // This computer's next job; once it has gone the printer is ready and still names this
+    // computer as the owner of its last job.
+    owner = computer;
+    code = CODE_READY;
+    spooler.queues[0].jobStatuses = {JOB_STATUS_PRINTING};
+    RunCycle();
+    spooler.queues[0].jobStatuses.clear();
+    exchange.networkAsked.clear();
+    RunCycle();  // the cycle after the job
+    EXPECT_EQ(exchange.networkAsked.size(), 1u);
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_TRUE(exchange.networkAsked.empty()) << "an owner left from a finished job";
+}
+
 TEST_F(QueryCycleTest, AnUnansweredPrinterLeftUnaskedStaysOfflineAndAPausedQueueIsAskedOnceResumed)
 {
     IdlePollPolicy policy(300);
