@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fixtures/FakeSpooler.h"
+#include "fixtures/LoopbackSpelling.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/PrinterSimulator.h"
 #include "fixtures/TempStatusFile.h"
@@ -117,10 +118,11 @@ BOOL WINAPI CountingWrite(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR p
 }
 
 // A spooler with network queues: the silent printer (if any) first, where it holds up the
-// most in a sequential cycle, then the answering ones.
-void AddQueues(FakeSpooler& spooler, int answering, bool silent, const wchar_t* answeringAddress)
+// most in a sequential cycle, then the answering ones, each at its own spelling of ::1 (queues
+// naming one address would share one exchange).
+void AddQueues(FakeSpooler& spooler, int answering, bool silent)
 {
-    auto add = [&](const std::wstring& name, const wchar_t* address) {
+    auto add = [&](const std::wstring& name, const std::wstring& address) {
         const std::wstring port = L"IP_" + name;
         spooler.ports.push_back({port, L"TCPMON.DLL"});
         spooler.addresses[port] = address;
@@ -134,7 +136,7 @@ void AddQueues(FakeSpooler& spooler, int answering, bool silent, const wchar_t* 
         add(L"Silent", L"127.0.0.1");
     }
     for (int i = 0; i < answering; ++i) {
-        add(L"Printer " + std::to_wstring(i + 1), answeringAddress);
+        add(L"Printer " + std::to_wstring(i + 1), LoopbackSpelling(static_cast<size_t>(i)));
     }
 }
 
@@ -197,7 +199,7 @@ public:
         TempStatusFile file;
         Printers printers(false);
         FakeSpooler spooler;
-        AddQueues(spooler, answering, silent, L"::1");
+        AddQueues(spooler, answering, silent);
         return Run(spooler, printers.first.Port(), pause, 2, measured);
     }
 
@@ -208,7 +210,7 @@ public:
         TempStatusFile file;
         Printers printers(true);
         FakeSpooler spooler;
-        AddQueues(spooler, changing ? 31 : 32, false, L"::1");
+        AddQueues(spooler, changing ? 31 : 32, false);
         if (changing) {
             FakeQueue queue = spooler.queues.back();
             queue.name = L"Changing";
@@ -298,7 +300,7 @@ int RunMemoryChild(USHORT port, const wchar_t* resultFile)
 {
     TempStatusFile file;
     FakeSpooler spooler;
-    AddQueues(spooler, MEMORY_PRINTERS, false, L"::1");
+    AddQueues(spooler, MEMORY_PRINTERS, false);
     NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
     options.port = port;
     Win32UsbPlatform usb;

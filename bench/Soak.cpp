@@ -5,8 +5,8 @@
 //
 //   soak_bench.exe [--cycles N]
 //
-// The printers are 32 queues on ports of the loopback port monitor, all at ::1, where one
-// printer simulator answers them all; its answer changes before every cycle, so that the
+// The printers are 32 queues on ports of the loopback port monitor, all at ::1 (each spelt its
+// own way, so that each is a printer of its own), where one printer simulator answers them all; its answer changes before every cycle, so that the
 // status file, the list and the tray icon change all the time. The cycles come faster than the
 // monitor's 2 s timer: the soak posts the timer's message itself whenever the last cycle's
 // answers are all in. Prints a Markdown section for bench/RESULTS.md.
@@ -21,6 +21,7 @@
 
 #include "fixtures/LoadedLanguageModule.h"
 #include "fixtures/LoopbackPorts.h"
+#include "fixtures/LoopbackSpelling.h"
 #include "fixtures/MonitorFolder.h"
 #include "fixtures/MonitorProcess.h"
 #include "fixtures/PollUntil.h"
@@ -181,7 +182,7 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::unique_ptr<SpoolerQueue>> queues;
     for (int i = 1; i <= PRINTERS; ++i) {
         const std::wstring port = L"VQSOAK_" + std::to_wstring(i);
-        LoopbackPorts::SetAddress(port, L"::1");
+        LoopbackPorts::SetAddress(port, LoopbackSpelling(static_cast<size_t>(i)).c_str());
         queues.push_back(std::make_unique<SpoolerQueue>(L"Soak Q" + std::to_wstring(i),
                                                         L"Velmar Q7100 Series PCL6", port));
         if (!queues.back()->Added()) {

@@ -12,15 +12,5 @@ cmake --build build --target toner_cost -j "$(nproc)" >/dev/null
 source scripts/wine-env.sh
 mkdir -p build/bench/results
 timeout 900 wine build/tests/toner_cost.exe >build/bench/results/toner.md
-python3 - <<'PY'
-import re
-results = open("bench/RESULTS.md", encoding="utf-8").read()
-section = open("build/bench/results/toner.md", encoding="utf-8").read().strip() + "\n"
-results = re.sub(r"\n## Toner history\n.*?(?=\n## Soak|\Z)", "\n", results, flags=re.S)
-if "\n## Soak" in results:
-    results = results.replace("\n## Soak", "\n" + section + "\n## Soak", 1)
-else:
-    results = results.rstrip("\n") + "\n\n" + section
-open("bench/RESULTS.md", "w", encoding="utf-8").write(results)
-PY
+python3 bench/place-section.py build/bench/results/toner.md "Toner history"
 cat build/bench/results/toner.md

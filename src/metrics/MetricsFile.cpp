@@ -144,7 +144,7 @@ bool MetricsFile::Write(const PrinterCycleFacts* printers, size_t count, double 
         PrinterSeries& s = series[i];
         s = PrinterSeries{labels[i].printer, labels[i].port, PortTypeName(facts.kind),
                           facts.answered, record.byStatus, record.byValueCode, facts.attention,
-                          0, 0, 0, TONER_UNKNOWN, TONER_UNKNOWN};
+                          0, 0, 0, TONER_UNKNOWN, TONER_UNKNOWN, facts.lastAnswerSeconds};
         if (facts.answered) {
             s.tonerPercent = ReadStatusInt(record.szPrinterName, L"TonerRemain");
             s.tonerLowLevel = ReadStatusInt(record.szPrinterName, L"TonerLow");

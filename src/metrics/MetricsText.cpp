@@ -13,9 +13,9 @@ const StateName kStates[] = {
     {PrinterState::Offline, "offline"},
 };
 
-// Which printers have a metric: all, those that answered in the last cycle, or those that
-// answered and whose value is known (not negative).
-enum class Presence { All, Answered, Known };
+// Which printers have a metric: all, those that answered in the last cycle, those that
+// answered and whose value is known (not negative), or those whose value is positive.
+enum class Presence { All, Answered, Known, Positive };
 
 // One printer metric: its name, type, help text, which printers have it and their value.
 struct PrinterMetric {
@@ -60,6 +60,10 @@ const PrinterMetric kPrinterMetrics[] = {
      "Days the toner is forecast to last at the printer's page rate of its last weeks with "
      "printing; only while a forecast is known.",
      Presence::Known, [](const PrinterSeries& p) -> long long { return p.tonerDaysLeft; }},
+    {"vq7100_printer_last_answer_timestamp_seconds", "gauge",
+     "When the printer last answered the monitor, in seconds since 1970; with an idle poll "
+     "interval set, its other values are from that answer. Only once it has answered.",
+     Presence::Positive, [](const PrinterSeries& p) -> long long { return p.lastAnswerSeconds; }},
 };
 
 bool HasMetric(const PrinterMetric& metric, const PrinterSeries& printer)
@@ -68,6 +72,7 @@ bool HasMetric(const PrinterMetric& metric, const PrinterSeries& printer)
     case Presence::All: return true;
     case Presence::Answered: return printer.answered;
     case Presence::Known: return printer.answered && metric.value(printer) >= 0;
+    case Presence::Positive: return metric.value(printer) > 0;
     }
     return false;
 }

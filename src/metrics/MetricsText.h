@@ -28,6 +28,10 @@ struct PrinterSeries {
     // the printer has no such series.
     int tonerPagesLeft;
     int tonerDaysLeft;
+    // When the printer last answered, in seconds since 1970, UTC; 0: never, and then the
+    // printer has no such series. With an idle poll interval a printer's values may come from
+    // an answer of an earlier cycle: this tells how old they are.
+    long long lastAnswerSeconds;
 };
 
 // The monitor's own series.

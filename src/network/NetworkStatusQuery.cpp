@@ -1,5 +1,9 @@
 #include "network/NetworkStatusQuery.h"
 
+#include <cwchar>
+#include <memory>
+#include <new>
+
 #include "network/NetworkExchangeBatch.h"
 #include "network/NetworkStatusExchange.h"
 #include "statusblock/StatusDecoder.h"
@@ -19,26 +23,56 @@ int DecodeAnswer(bool answered, const BYTE (&block)[STATUS_BUFFER_SIZE],
     return 1;
 }
 
+// Queues that name the same printer address share one exchange: the batch asks each
+// address once, and every queue naming it decodes the answer into its own record and section.
+// printerOf[q] is the batch's number of query q's address; firstQuery[p] the first query of
+// address p.
 class DecodingClient : public NetworkExchangeBatch::Client {
 public:
-    DecodingClient(NetworkQuery* queries, NetworkQueryDone& done)
-        : m_queries(queries), m_done(done)
+    DecodingClient(NetworkQuery* queries, size_t count, size_t* printerOf, size_t* firstQuery,
+                   NetworkQueryDone& done)
+        : m_queries(queries),
+          m_count(count),
+          m_printerOf(printerOf),
+          m_firstQuery(firstQuery),
+          m_done(done)
     {
+        for (size_t q = 0; q < count; ++q) {
+            size_t p = 0;
+            while (p < m_printers && _wcsicmp(Address(p), queries[q].record->szPortName) != 0) {
+                ++p;
+            }
+            if (p == m_printers) {
+                m_firstQuery[m_printers++] = q;
+            }
+            m_printerOf[q] = p;
+        }
     }
+
+    size_t Printers() const { return m_printers; }
 
     const wchar_t* Address(size_t printer) override
     {
-        return m_queries[printer].szAddress;
+        return m_queries[m_firstQuery[printer]].szAddress;
     }
     void Ended(size_t printer, const NetworkPrinterExchange& exchange) override
     {
-        NetworkQuery& query = m_queries[printer];
-        m_done.OnNetworkQueryDone(query, DecodeAnswer(exchange.Answered(), exchange.Block(),
-                                                      *query.record, query.bReport));
+        for (size_t q = m_firstQuery[printer]; q < m_count; ++q) {
+            if (m_printerOf[q] != printer) {
+                continue;
+            }
+            NetworkQuery& query = m_queries[q];
+            m_done.OnNetworkQueryDone(query, DecodeAnswer(exchange.Answered(), exchange.Block(),
+                                                          *query.record, query.bReport));
+        }
     }
 
 private:
     NetworkQuery* m_queries;
+    size_t m_count;
+    size_t* m_printerOf;
+    size_t* m_firstQuery;
+    size_t m_printers = 0;
     NetworkQueryDone& m_done;
 };
 
@@ -63,6 +97,16 @@ int QueryNetworkStatusV6(CThreadQueryStatus& worker, PrinterStatusRecord& record
 void QueryNetworkPrinters(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
                           NetworkQueryDone& done, const NetworkExchangeOptions& options)
 {
-    DecodingClient client(queries, done);
-    NetworkExchangeBatch(options, worker.m_bVersion62).Run(count, client);
+    std::unique_ptr<size_t[]> printerOf(new (std::nothrow) size_t[count == 0 ? 1 : count]);
+    std::unique_ptr<size_t[]> firstQuery(new (std::nothrow) size_t[count == 0 ? 1 : count]);
+    if (!printerOf || !firstQuery) {
+        // Without room to group them no printer is asked: each ends without an answer, as
+        // when the batch itself is short of memory.
+        for (size_t q = 0; q < count; ++q) {
+            done.OnNetworkQueryDone(queries[q], 0);
+        }
+        return;
+    }
+    DecodingClient client(queries, count, printerOf.get(), firstQuery.get(), done);
+    NetworkExchangeBatch(options, worker.m_bVersion62).Run(client.Printers(), client);
 }

@@ -19,6 +19,8 @@ int QueryNetworkStatusV6(CThreadQueryStatus& worker, PrinterStatusRecord& record
                          const NetworkExchangeOptions& options);
 
 // QueryNetworkStatus for every printer of a cycle, their exchanges side by side: each answer
-// is decoded as soon as its own exchange has ended, and done is told right after.
+// is decoded as soon as its own exchange has ended, and done is told right after. Queries
+// whose addresses are the same text (letter case aside) share one exchange, whose answer each
+// decodes for itself.
 void QueryNetworkPrinters(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
                           NetworkQueryDone& done, const NetworkExchangeOptions& options);

@@ -101,6 +101,8 @@ void PrintPrometheusReport(const ProbeArguments& arguments, const NagiosFacts& f
         // One answer makes no forecast: the probe keeps no history.
         -1,
         -1,
+        // The probe's answer is the one it prints: no series of an earlier answer's age.
+        0,
     };
     TextBuffer text;
     ComposeMetricsText({userText, nullptr, PRODUCT_VERSION_TEXT, false, 0.0}, &printer, 1, text);

@@ -45,6 +45,25 @@ bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName
     return text[0] != L'\0' && (check == nullptr || check(text));
 }
 
+bool ReadCheckedNumber(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
+                       DWORD maximum, DWORD& value)
+{
+    RegKey key;
+    if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD number = 0;
+    DWORD type = 0;
+    DWORD bytes = sizeof number;
+    if (RegQueryValueExW(key.Get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&number),
+                         &bytes) != ERROR_SUCCESS ||
+        type != REG_DWORD || bytes != sizeof number || number > maximum) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
 }  // namespace
 
 bool ReadPolicySetting(const wchar_t* valueName, SettingCheck check, wchar_t* text,
@@ -75,6 +94,23 @@ bool ReadProductSetting(const wchar_t* valueName, SettingCheck check, wchar_t* t
     }
     if (capacity != 0) {
         text[0] = L'\0';
+    }
+    return false;
+}
+
+bool ReadProductNumber(const wchar_t* valueName, DWORD maximum, DWORD& value)
+{
+    value = 0;
+    const struct {
+        HKEY root;
+        const wchar_t* path;
+    } sources[] = {{HKEY_LOCAL_MACHINE, POLICY_KEY_PATH},
+                   {HKEY_CURRENT_USER, POLICY_KEY_PATH},
+                   {HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH}};
+    for (const auto& source : sources) {
+        if (ReadCheckedNumber(source.root, source.path, valueName, maximum, value)) {
+            return true;
+        }
     }
     return false;
 }

@@ -8,6 +8,8 @@
 #include "framework/Handles.h"
 #include "product/Messages.h"
 #include "query/PortAddress.h"
+#include "product/StatusDialogWindow.h"
+#include "query/IdlePollSetting.h"
 #include "query/PrinterState.h"
 #include "query/StatusText.h"
 #include "statusfile/StatusFile.h"
@@ -91,6 +93,25 @@ void DropWaitingRequests()
     }
 }
 
+// Seconds since 1970, UTC, for the time of a printer's last answer.
+long long UnixSecondsNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+// Differs from one monitor start to the next, so that desks started together draw
+// different offsets for their idle asks.
+std::uint64_t ScheduleSeed()
+{
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<std::uint64_t>(counter.QuadPart) ^
+           (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
+}
+
 const ThreadMessageEntry kMessageEntries[] = {
     THREAD_MESSAGE_ENTRY(WM_QUERY_STATUS, CThreadQueryStatus, OnQueryStatus),
 };
@@ -126,8 +147,16 @@ bool IsUsableAddress(const wchar_t* address)
 
 CThreadQueryStatus::CThreadQueryStatus(SpoolerApi& spooler, PrinterExchange& exchange,
                                        QueryCycleObserver* observer, TonerHistoryBook* toner)
-    : m_spooler(spooler), m_exchange(exchange), m_pObserver(observer), m_pTonerBook(toner)
+    : m_spooler(spooler),
+      m_exchange(exchange),
+      m_pObserver(observer),
+      m_pTonerBook(toner),
+      m_schedule(ScheduleSeed())
 {
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(m_szComputerName, &size)) {
+        m_szComputerName[0] = L'\0';
+    }
 }
 
 CThreadQueryStatus::~CThreadQueryStatus()
@@ -218,6 +247,8 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
         // listing says nothing about the queues, so it leaves the list as it was.
         ReportCycleEnd(nullptr, 0);
         SweepTonerHistories(nullptr, 0);
+        m_schedule.EndCycle();
+        m_answers.KeepOnly(nullptr, 0);
         HandOverRecords(CreateRecords(0), 0);
         return;
     }
@@ -269,15 +300,60 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
                          networkCount);
         }
     }
+    m_schedule.BeginCycle(static_cast<long long>(GetTickCount64()), ReadIdlePollSeconds(),
+                          IsWindowVisible(GetMainWnd()) != FALSE);
+    networkCount = PlanNetworkAsks(network.get(), networkCount);
     if (networkCount != 0) {
         m_exchange.QueryNetwork(*this, network.get(), networkCount, *this);
     }
+    m_schedule.EndCycle();
+    m_answers.KeepOnly(records.get(), filled);
 
     portBuffer.reset();
     printerBuffer.reset();
     ReportCycleEnd(records.get(), filled);
     SweepTonerHistories(records.get(), filled);
     HandOverRecords(records.release(), filled);
+}
+
+PollSchedule::Facts CThreadQueryStatus::PrinterFacts(const NetworkQuery* network, size_t count,
+                                                     const wchar_t* address) const
+{
+    PollSchedule::Facts facts;
+    for (size_t i = 0; i < count; ++i) {
+        const PrinterStatusRecord& record = *network[i].record;
+        if (_wcsicmp(network[i].szAddress, address) != 0) {
+            continue;
+        }
+        facts.jobHere = facts.jobHere || network[i].jobCount != 0;
+        facts.queueUnanswered = facts.queueUnanswered ||
+                                m_answers.Exchanged(record.szPrinterName, record.szPortName) == nullptr;
+        facts.statusWindowOpen = facts.statusWindowOpen ||
+                                 FindStatusDialogWindow(record.szPrinterName) != nullptr;
+    }
+    return facts;
+}
+
+size_t CThreadQueryStatus::PlanNetworkAsks(NetworkQuery* network, size_t count)
+{
+    size_t asked = 0;
+    for (size_t i = 0; i < count; ++i) {
+        PrinterStatusRecord& record = *network[i].record;
+        // The schedule answers the same for every queue of a printer within a cycle.
+        if (m_schedule.ShouldAsk(network[i].szAddress,
+                                 PrinterFacts(network, count, network[i].szAddress))) {
+            network[asked++] = network[i];
+            continue;
+        }
+        const QueueAnswerMemory::Answer* last =
+            m_answers.Exchanged(record.szPrinterName, record.szPortName);
+        record.byStatus = last->byStatus;
+        record.byValueCode = last->byValueCode;
+        record.byTonerLow = last->byTonerLow;
+        FinishRecord(record, PORT_NETWORK, last->bReport, last->bNoAnswer, network[i].jobCount,
+                     ResultSource::Replay);
+    }
+    return asked;
 }
 
 void CThreadQueryStatus::SweepTonerHistories(const PrinterStatusRecord* records, DWORD count)
@@ -348,7 +424,9 @@ void CThreadQueryStatus::ProcessQueue(const PRINTER_INFO_2W& queue, const PORT_I
         SetOffline(record);
         m_bNoAnswer = 0;
     }
-    FinishRecord(record, kind, bReport, m_bNoAnswer, queue.cJobs);
+    FinishRecord(record, kind, bReport, m_bNoAnswer, queue.cJobs,
+                 kind == PORT_USB && m_bNoAnswer == 0 ? ResultSource::Exchange
+                                                      : ResultSource::Spooler);
 }
 
 void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
@@ -357,23 +435,58 @@ void CThreadQueryStatus::OnNetworkQueryDone(NetworkQuery& query, int result)
         SetOffline(*query.record);
         query.bNoAnswer = 1;
     }
-    FinishRecord(*query.record, PORT_NETWORK, query.bReport, query.bNoAnswer, query.jobCount);
+    const int attention = FinishRecord(*query.record, PORT_NETWORK, query.bReport,
+                                       query.bNoAnswer, query.jobCount, ResultSource::Exchange);
+    m_schedule.Result(query.szAddress,
+                      MattersHere(*query.record, attention != 0, result != 0));
 }
 
-void CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport,
-                                      int bNoAnswer, DWORD jobCount)
+bool CThreadQueryStatus::MattersHere(const PrinterStatusRecord& record, bool attention,
+                                     bool answered) const
+{
+    // As the monitor window decides without a status window open: a device condition calls
+    // for one only during this computer's job; a printer that is offline or paused always.
+    // A condition during another desk's job is no reason to ask the shared printer faster.
+    if (attention && (record.byStatus == STATUS_OFFLINE ||
+                      (record.byStatus == STATUS_NO_ERROR && record.byValueCode == CODE_PAUSED))) {
+        return true;
+    }
+    // A printer still printing this computer's job once the spooler has handed it over (the
+    // queue is empty by then) is followed as while the job waited, so a jam in it is seen.
+    const bool printing = answered && record.byStatus == STATUS_NO_ERROR &&
+                          record.byValueCode == CODE_PRINTING;
+    if (!attention && !printing) {
+        return false;
+    }
+    // The owner comes with the answer that reports it, whatever a busy file holds; a result
+    // without one keeps the owner the file last had.
+    if (record.bDecoded) {
+        return wcscmp(record.szJobOwner, m_szComputerName) == 0;
+    }
+    wchar_t owner[JOB_OWNER_KEY_CAPACITY] = {};
+    ReadStatusText(record.szPrinterName, L"JobOwner", owner, JOB_OWNER_KEY_CAPACITY);
+    return wcscmp(owner, m_szComputerName) == 0;
+}
+
+int CThreadQueryStatus::FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport,
+                                     int bNoAnswer, DWORD jobCount, ResultSource source)
 {
     WriteStatusNumber(record.szPrinterName, L"PortType", kind);
     const int attention = AttentionFlag(record, bNoAnswer, jobCount);
+    const bool answered = kind != PORT_OTHER && bNoAnswer == 0;
+    if (source != ResultSource::Replay) {
+        m_answers.Remember(record, source == ResultSource::Exchange && kind == PORT_NETWORK,
+                           bReport, bNoAnswer, answered, UnixSecondsNow());
+    }
     if (m_pCycleFacts != nullptr) {
-        m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind,
-                                                    kind != PORT_OTHER && bNoAnswer == 0,
-                                                    attention != 0};
+        m_pCycleFacts[&record - m_pCycleRecords] = {&record, kind, answered, attention != 0,
+                                                    m_answers.LastAnswer(record.szPrinterName)};
     }
     if (bReport == 1 && m_pHandover != nullptr && m_pHandover->PutResult(record, attention)) {
         Notify(WM_STATUS_RESULT);
     }
     ComposeStatusText(record);
+    return attention;
 }
 
 void CThreadQueryStatus::QueryPrinterAddress(PrinterStatusRecord& record,

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "framework/CWinThread.h"
+#include "query/PollSchedule.h"
 #include "query/PortKind.h"
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
 #include "query/QueryCycleObserver.h"
 #include "query/StatusHandover.h"
+#include "query/QueueAnswerMemory.h"
 #include "query/SpoolerApi.h"
 #include "statusfile/StatusWriteMemory.h"
 #include "toner/TonerHistoryBook.h"
@@ -29,7 +31,9 @@ bool IsUsableAddress(const wchar_t* address);
 // The status worker: all printer I/O of the monitor, one query cycle per WM_QUERY_STATUS.
 // USB and other queues are handled one after the other as the walk meets them; the network
 // printers of a cycle are asked side by side once the walk is done, and each is reported as
-// soon as its own exchange has ended.
+// soon as its own exchange has ended. With the "IdlePollSeconds" setting the poll schedule
+// (PollSchedule) decides per printer address which network printers a cycle asks; the
+// queues of a printer left unasked report their last results again.
 class CThreadQueryStatus : public CWinThread, private NetworkQueryDone {
 public:
     // observer: told about the end of every cycle; may be null. toner: the toner histories
@@ -66,9 +70,22 @@ private:
     void QueryPrinterAddress(PrinterStatusRecord& record,
                              wchar_t (&address)[PRINTER_ADDRESS_CAPACITY]);
     void OnNetworkQueryDone(NetworkQuery& query, int result) override;
+    // Runs the poll schedule over the cycle's network queries: the queues of a printer it
+    // leaves unasked are finished with their last results, and the queries still to run are
+    // moved to the front. Returns their count.
+    size_t PlanNetworkAsks(NetworkQuery* network, size_t count);
+    // Whether the result keeps the printer asked every cycle: it would bring the status window
+    // up on this computer, or the printer is printing this computer's job.
+    bool MattersHere(const PrinterStatusRecord& record, bool attention, bool answered) const;
+    PollSchedule::Facts PrinterFacts(const NetworkQuery* network, size_t count,
+                                     const wchar_t* address) const;
     // Writes the port kind, hands the record over when it is to be reported, composes its text.
-    void FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
-                      DWORD jobCount);
+    // source: the spooler's view of the queue decided, or this cycle's exchange with the
+    // printer, or the queue's last network result is reported again. Returns the attention
+    // flag.
+    enum class ResultSource { Spooler, Exchange, Replay };
+    int FinishRecord(PrinterStatusRecord& record, PortKind kind, int bReport, int bNoAnswer,
+                     DWORD jobCount, ResultSource source);
     static int AttentionFlag(const PrinterStatusRecord& record, int bNoAnswer, DWORD jobCount);
     // Tells the observer about the cycle whose records start at records, before they go.
     void ReportCycleEnd(const PrinterStatusRecord* records, DWORD count);
@@ -88,6 +105,11 @@ private:
     LARGE_INTEGER m_cycleStart = {};
     std::unique_ptr<PrinterCycleFacts[]> m_pCycleFacts;
     const PrinterStatusRecord* m_pCycleRecords = nullptr;
+    // Which network printers a cycle asks, and what each queue's last exchange gave.
+    PollSchedule m_schedule;
+    QueueAnswerMemory m_answers;
+    // This computer's name, which a job owner in a printer's answer is compared with.
+    wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1] = {};
     // What the cycles wrote to the status file, so that an unchanged value is not written
     // again every cycle.
     StatusWriteMemory m_statusMemory;

@@ -40,8 +40,8 @@ public:
     // Sets byStatus/byValueCode; after a decoded answer also bReport and clears m_bNoAnswer.
     virtual void QueryUsb(CThreadQueryStatus& worker, PrinterStatusRecord& record,
                           int& bReport) = 0;
-    // Asks every network printer of the cycle and tells done about each, on the calling
-    // thread, before it returns.
+    // Asks every network printer of the cycle and tells done about each query, on the calling
+    // thread, before it returns. Queries naming the same address share one exchange.
     virtual void QueryNetwork(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
                               NetworkQueryDone& done) = 0;
 };

@@ -9,8 +9,12 @@
 struct PrinterCycleFacts {
     const PrinterStatusRecord* record;
     PortKind kind;
-    bool answered;   // an exchange with the printer succeeded in this cycle
+    bool answered;   // the printer's last exchange succeeded (in this cycle unless left unasked)
     bool attention;  // the attention flag of the printer's result
+    // When the printer last answered, in seconds since 1970, UTC; 0: never in this run. A
+    // network printer that the cycle left unasked reports its last answer, and this says
+    // how old it is.
+    long long lastAnswerSeconds;
 };
 
 // Told by the worker, on the worker's thread, about every cycle that reached its end, before

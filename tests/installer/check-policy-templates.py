@@ -38,7 +38,7 @@ policy_key = cpp_string(key_match.group(1)) if key_match else None
 constants = {m.group(1): m.group(2) for m in
              re.finditer(r'constexpr wchar_t (\w+_VALUE)\[\] = L"([^"]*)"', everything)}
 read_names = {constants[name] for name in
-              re.findall(r'Read(?:Policy|Product)Setting\((\w+_VALUE)\b', everything)
+              re.findall(r'Read(?:Policy|Product)(?:Setting|Number)\((\w+_VALUE)\b', everything)
               if name in constants}
 check(read_names, 'no policy reader found in the code')
 
@@ -48,6 +48,7 @@ known_languages = (set(re.findall(r'\{0x[0-9A-Fa-f]+, L"([A-Za-z_]+)"\}', select
                    set(re.findall(r'\{L"([A-Za-z_]+)", L"[a-z0-9]+\.dll"\}', selection)))
 check(len(known_languages) == 15, 'language tables not found: %s' % sorted(known_languages))
 community_max = int(re.search(r'STATUS_COMMUNITY_MAX = (\d+);', everything).group(1))
+idle_poll_max = int(re.search(r'MAX_IDLE_POLL_SECONDS = (\d+);', everything).group(1))
 
 admx_path = os.path.join(source, 'installer', 'policy', 'vq7100.admx')
 adml_path = os.path.join(source, 'installer', 'policy', 'en-US', 'vq7100.adml')
@@ -105,6 +106,12 @@ for policy in admx.findall('.//p:policies/p:policy', NS):
         if element.get('valueName') == constants.get('STATUS_COMMUNITY_VALUE'):
             check(tag == 'text' and element.get('maxLength') == str(community_max),
                   'the community text must be limited to %d characters' % community_max)
+        if element.get('valueName') == constants.get('IDLE_POLL_SECONDS_VALUE'):
+            check(tag == 'decimal' and element.get('minValue') == '0' and
+                  element.get('maxValue') == str(idle_poll_max) and
+                  element.get('storeAsText') != 'true',
+                  'the idle poll interval must be a number (REG_DWORD) from 0 to %d'
+                  % idle_poll_max)
 
 check(template_names == read_names,
       'policies the programs read but the template lacks: %s' % sorted(read_names - template_names))

@@ -150,7 +150,7 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     WriteStatusNumber(ready.szPrinterName, L"TonerRemain", 61);
     WriteStatusNumber(ready.szPrinterName, L"TonerLow", 0);
     WriteStatusNumber(ready.szPrinterName, L"PaperNum", 10000);
-    Cycle(metrics, {{&ready, PORT_USB, true, false}});
+    Cycle(metrics, {{&ready, PORT_USB, true, false, 0}});
     EXPECT_EQ(metrics.Path(), path);
     std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("vq7100_printer_toner_remaining_percent{user=\"bob\",session=\"1\","
@@ -166,7 +166,7 @@ TEST_F(MetricsFileTest, EachCycleReplacesTheWholeFileAndTheEndRemovesIt)
     // The next cycle's file holds that cycle alone; nothing else is left in the folder.
     PrinterStatusRecord hebrew =
         Record(L"\x05de\x05d3\x05e4\x05e1\x05ea", L"127.0.0.1", STATUS_OFFLINE, 0);
-    Cycle(metrics, {{&hebrew, PORT_NETWORK, false, true}});
+    Cycle(metrics, {{&hebrew, PORT_NETWORK, false, true, 0}});
     text = ReadFileBytes(path);
     EXPECT_EQ(text.find("Front"), std::string::npos);
     EXPECT_NE(text.find("vq7100_printer_attention{user=\"bob\",session=\"1\","
@@ -191,11 +191,11 @@ TEST_F(MetricsFileTest, OnlyAFailureThatLastsIsReportedAndOnceUntilAWriteSucceed
     // A cycle every 2 s for just under the time that counts as lasting: nothing is said.
     const ULONGLONG start = g_nowMs;
     for (; g_nowMs - start < METRICS_LASTING_FAILURE_MS; g_nowMs += 2000) {
-        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+        Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     }
     EXPECT_TRUE(report.paths.empty());
     for (int cycle = 0; cycle < 3; ++cycle, g_nowMs += 2000) {
-        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+        Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     }
     ASSERT_EQ(report.paths.size(), 1u);
     EXPECT_EQ(report.paths[0], gone + L"\\vq7100_carol_2.prom");
@@ -204,12 +204,12 @@ TEST_F(MetricsFileTest, OnlyAFailureThatLastsIsReportedAndOnceUntilAWriteSucceed
     EXPECT_FALSE(statusFile.Exists()) << "the status file is not touched";
 
     CreateDirectoryW(gone.c_str(), nullptr);
-    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     EXPECT_EQ(report.paths.size(), 1u);
     metrics.OnQueryingEnded();
     RemoveDirectoryW(gone.c_str());
     for (int cycle = 0; cycle < 2; ++cycle, g_nowMs += METRICS_LASTING_FAILURE_MS) {
-        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+        Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     }
     EXPECT_EQ(report.paths.size(), 2u) << "a new lasting failure after a success is reported again";
 }
@@ -222,7 +222,7 @@ TEST_F(MetricsFileTest, AReaderHoldingTheFileForAMomentIsNoProblem)
     MetricsFile metrics(&ReadTestDirectory, L"dave", 3, "7.1.3.1", report, &TestClock);
     PrinterStatusRecord first = Record(L"First", L"USB001", STATUS_NO_ERROR, CODE_READY);
     PrinterStatusRecord second = Record(L"Second", L"USB001", STATUS_NO_ERROR, CODE_READY);
-    Cycle(metrics, {{&first, PORT_USB, false, false}});
+    Cycle(metrics, {{&first, PORT_USB, false, false, 0}});
     const std::wstring path = metrics.Path();
     {
         FileHandle reader(CreateFileW(path.c_str(), GENERIC_READ,
@@ -230,12 +230,12 @@ TEST_F(MetricsFileTest, AReaderHoldingTheFileForAMomentIsNoProblem)
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(reader);
         for (int cycle = 0; cycle < 5; ++cycle, g_nowMs += 2000) {
-            Cycle(metrics, {{&second, PORT_USB, false, false}});
+            Cycle(metrics, {{&second, PORT_USB, false, false, 0}});
         }
         EXPECT_NE(ReadFileBytes(path).find("First"), std::string::npos)
             << "the held file cannot be replaced";
     }
-    Cycle(metrics, {{&second, PORT_USB, false, false}});
+    Cycle(metrics, {{&second, PORT_USB, false, false, 0}});
     EXPECT_NE(ReadFileBytes(path).find("Second"), std::string::npos);
     EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_dave_3.prom"});
     EXPECT_TRUE(report.paths.empty());
@@ -250,20 +250,20 @@ TEST_F(MetricsFileTest, TheFolderNamedAtEachCycleIsTheOneWrittenAndAnOldOneIsCle
     PrinterStatusRecord printer = Record(L"P", L"USB001", STATUS_NO_ERROR, CODE_READY);
 
     g_directory.clear();
-    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     EXPECT_TRUE(folder.Files().empty()) << "no folder named: no metrics";
 
     g_directory = folder.Path();
-    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_erin_4.prom"});
 
     g_directory = other.Path();
-    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     EXPECT_TRUE(folder.Files().empty());
     EXPECT_EQ(other.Files(), std::vector<std::wstring>{L"vq7100_erin_4.prom"});
 
     g_directory.clear();
-    Cycle(metrics, {{&printer, PORT_USB, false, false}});
+    Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     EXPECT_TRUE(other.Files().empty());
     EXPECT_TRUE(report.paths.empty());
 }

@@ -58,11 +58,13 @@ std::string Compose(const std::vector<PrinterSeries>& printers, bool hasCycle = 
 }
 
 const PrinterSeries kReady = {"Front \"desk\"", "USB001", "usb", true, 128, 128, false,
-                              61, 0, 10000, 2300, 12};
-// Answered, with no forecast yet.
-const PrinterSeries kJam = {"Back", "::1", "network", true, 4, 5, true, 20, 3, 77, -1, -1};
-// A forecast is only given with an answer of the last cycle, as the toner values are.
-const PrinterSeries kSilent = {"File", "FILE:", "other", false, 126, 0, false, 0, 0, 0, 500, 3};
+                              61, 0, 10000, 2300, 12, 1800000000};
+// Answered, with no forecast yet (and, as a series may come without it, no answer time).
+const PrinterSeries kJam = {"Back", "::1", "network", true, 4, 5, true, 20, 3, 77, -1, -1, 0};
+// A forecast is only given with an answer of the last cycle, as the toner values are; the
+// time of an earlier answer still tells how old that is.
+const PrinterSeries kSilent = {"File", "FILE:", "other", false, 126, 0, false, 0, 0, 0, 500, 3,
+                               1700000000};
 
 TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeeds)
 {
@@ -108,6 +110,7 @@ TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeed
         "vq7100_printer_pages_total",
         "vq7100_printer_toner_pages_left",
         "vq7100_printer_toner_days_left",
+        "vq7100_printer_last_answer_timestamp_seconds",
     };
     EXPECT_EQ(helped, expected);
 }
@@ -140,6 +143,8 @@ TEST(MetricsText, PrinterSeriesCarryTheirValues)
         "vq7100_printer_status" + jam + ",status=\"ready\"} 0",
         "vq7100_printer_status" + silent + ",status=\"offline\"} 1",
         "vq7100_printer_status" + silent + ",status=\"warning\"} 0",
+        "vq7100_printer_last_answer_timestamp_seconds" + ready + "} 1800000000",
+        "vq7100_printer_last_answer_timestamp_seconds" + silent + "} 1700000000",
     };
     const std::vector<std::string> lines = Lines(text);
     const std::set<std::string> all(lines.begin(), lines.end());
@@ -153,6 +158,8 @@ TEST(MetricsText, PrinterSeriesCarryTheirValues)
                                "vq7100_printer_toner_days_left"}) {
         EXPECT_EQ(text.find(metric + silent), std::string::npos) << metric;
     }
+    // A printer that never answered has no answer time rather than 1970.
+    EXPECT_EQ(text.find("vq7100_printer_last_answer_timestamp_seconds" + jam), std::string::npos);
     // A forecast not known has no series rather than -1.
     for (const char* metric :
          {"vq7100_printer_toner_pages_left", "vq7100_printer_toner_days_left"}) {

@@ -11,7 +11,9 @@
 #include "fixtures/TestModule.h"
 #include "framework/Handles.h"
 #include "product/Messages.h"
+#include "product/SettingsKey.h"
 #include "query/CThreadQueryStatus.h"
+#include "query/IdlePollSetting.h"
 #include "statusfile/StatusFile.h"
 
 namespace {
@@ -631,6 +633,152 @@ TEST_F(QueryCycleTest, ObserverLearnsEveryPrintersAnswerAndAttentionAtTheCycleEn
     observed.OnQueryStatus(0, 0);
     ASSERT_EQ(observer.cycles.size(), 2u);
     EXPECT_TRUE(observer.cycles[1].empty());
+}
+
+// The "IdlePollSeconds" policy of the machine for a test, removed afterwards.
+class IdlePollPolicy {
+public:
+    explicit IdlePollPolicy(DWORD seconds)
+    {
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, POLICY_KEY_PATH, IDLE_POLL_SECONDS_VALUE, REG_DWORD,
+                        &seconds, sizeof seconds);
+    }
+    ~IdlePollPolicy() { Remove(); }
+    IdlePollPolicy(const IdlePollPolicy&) = delete;
+    IdlePollPolicy& operator=(const IdlePollPolicy&) = delete;
+    void Remove() { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, POLICY_KEY_PATH, IDLE_POLL_SECONDS_VALUE); }
+};
+
+TEST_F(QueryCycleTest, WithAnIdleIntervalOnlyPrintersThatMatterAreAskedAndTheOthersKeepTheirLastAnswer)
+{
+    IdlePollPolicy policy(300);
+    spooler.ports.push_back({L"IP_20", L"TCPMON.DLL"});
+    spooler.addresses[L"IP_20"] = L"10.9.9.9";
+    // Two queues of one printer (one per tray), a printer jammed during this computer's job
+    // and one jammed during another desk's.
+    spooler.queues = {Queue(L"Tray 1", L"IP_10"), Queue(L"Tray 2", L"IP_10"),
+                      Queue(L"Jammed here", L"WSD-1"), Queue(L"Jammed elsewhere", L"IP_20")};
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &size));
+    exchange.network = [&](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        if (wcscmp(r.szPortName, L"127.0.0.1") == 0) {
+            FakeExchange::Decoded(r, b, STATUS_NO_ERROR, CODE_SLEEP);
+        } else {
+            const bool here = wcscmp(r.szPortName, L"printer.local") == 0;
+            WriteStatusValue(r.szPrinterName, L"JobOwner", here ? computer : L"OTHERDESK");
+            FakeExchange::Decoded(r, b, STATUS_CONDITION_4, 5);
+        }
+        return 1;
+    };
+    struct Step {
+        const char* what;
+        std::vector<DWORD> tray2Jobs;
+        std::vector<std::wstring> asked;
+    };
+    const std::vector<std::wstring> all = {L"127.0.0.1", L"127.0.0.1", L"printer.local",
+                                           L"10.9.9.9"};
+    const Step steps[] = {
+        {"first cycle", {}, all},
+        {"idle: only the printer jammed during this computer's job", {}, {L"printer.local"}},
+        {"a job in one of its queues", {JOB_STATUS_SPOOLING}, {all[0], all[1], all[2]}},
+        {"the cycle after the job", {}, {all[0], all[1], all[2]}},
+        {"idle again", {}, {L"printer.local"}},
+    };
+    std::wstring listText;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        spooler.queues[1].jobStatuses = step.tray2Jobs;
+        exchange.networkAsked.clear();
+        RunCycle();
+        EXPECT_EQ(exchange.networkAsked, step.asked);
+        // Every queue is reported, the unasked ones with their printer's last answer.
+        ASSERT_EQ(results.size(), 4u);
+        for (const Result& result : results) {
+            const bool idle = wcsncmp(result.record.szPrinterName, L"Tray", 4) == 0;
+            EXPECT_EQ(result.record.byStatus, idle ? STATUS_NO_ERROR : STATUS_CONDITION_4);
+            EXPECT_EQ(result.record.byValueCode, idle ? CODE_SLEEP : 5);
+            EXPECT_EQ(result.attention, idle ? 0 : 1);
+        }
+        ASSERT_EQ(TrayCount(), 4);
+        // The list's row keeps the text of the answer.
+        if (listText.empty()) {
+            listText = TrayRecords()[0].szStatusText;
+        }
+        EXPECT_EQ(listText, TrayRecords()[0].szStatusText);
+    }
+
+    // A queue that has just come and names the idle printer has no answer of its own yet.
+    spooler.queues.push_back(Queue(L"Tray 3", L"IP_10"));
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 4u);
+
+    policy.Remove();
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 5u) << "without the policy every cycle asks all";
+}
+
+TEST_F(QueryCycleTest, APrinterStillPrintingThisComputersJobAfterTheQueueEmptiedIsFollowed)
+{
+    IdlePollPolicy policy(300);
+    spooler.queues = {Queue(L"Hall", L"IP_10", {JOB_STATUS_PRINTING})};
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &size));
+    std::wstring owner = computer;
+    BYTE code = CODE_PRINTING;
+    exchange.network = [&](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        WriteStatusValue(r.szPrinterName, L"JobOwner", owner.c_str());
+        FakeExchange::Decoded(r, b, STATUS_NO_ERROR, code);
+        return 1;
+    };
+    RunCycle();
+    spooler.queues[0].jobStatuses.clear();
+    RunCycle();  // the cycle after the job
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 1u) << "still printing this computer's job";
+    owner = L"OTHERDESK";
+    RunCycle();
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_TRUE(exchange.networkAsked.empty()) << "printing another desk's job";
+    // This computer's next job; once it has gone the printer is ready and still names this
+    // computer as the owner of its last job.
+    owner = computer;
+    code = CODE_READY;
+    spooler.queues[0].jobStatuses = {JOB_STATUS_PRINTING};
+    RunCycle();
+    spooler.queues[0].jobStatuses.clear();
+    exchange.networkAsked.clear();
+    RunCycle();  // the cycle after the job
+    EXPECT_EQ(exchange.networkAsked.size(), 1u);
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_TRUE(exchange.networkAsked.empty()) << "an owner left from a finished job";
+}
+
+TEST_F(QueryCycleTest, AnUnansweredPrinterLeftUnaskedStaysOfflineAndAPausedQueueIsAskedOnceResumed)
+{
+    IdlePollPolicy policy(300);
+    spooler.queues = {Queue(L"Silent", L"IP_10")};
+    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord&, int&) { return 0; };
+    RunCycle();
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_TRUE(exchange.networkAsked.empty()) << "a silent printer is asked no more often";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].record.byStatus, STATUS_OFFLINE);
+
+    spooler.queues[0].status = PRINTER_STATUS_PAUSED;
+    RunCycle();
+    EXPECT_EQ(results.at(0).record.byValueCode, CODE_PAUSED);
+    spooler.queues[0].status = 0;
+    exchange.networkAsked.clear();
+    RunCycle();
+    EXPECT_EQ(exchange.networkAsked.size(), 1u) << "the paused result was the spooler's";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "fixtures/FakeSpooler.h"
 #include "fixtures/FakeUsbPlatform.h"
+#include "fixtures/LoopbackSpelling.h"
 #include "fixtures/MessageSink.h"
 #include "fixtures/PolicyValue.h"
 #include "fixtures/PrinterSimulator.h"
@@ -136,7 +137,7 @@ TEST(PrinterTransportsTest, HostNamesUpTo253CharactersAreLookedUpWhole)
     MessageSink sink;
     FakeSpooler spooler;
     CThreadQueryStatus worker(spooler, transports);
-    worker.SetMainWnd(sink.Handle());
+    sink.Serve(worker);
 
     const std::string label(63, 'p');
     const std::string longest = label + "." + label + "." + label + "." + std::string(61, 'q');
@@ -168,6 +169,63 @@ TEST(PrinterTransportsTest, HostNamesUpTo253CharactersAreLookedUpWhole)
     EXPECT_EQ(records[0].byValueCode, CODE_READY);
     EXPECT_EQ(records[1].byStatus, STATUS_OFFLINE);
     ReleaseRecords(const_cast<PrinterStatusRecord*>(records));
+}
+
+// Queues that name one printer (one per tray) share one exchange per cycle; each decodes the
+// answer into its own record and section. A queue of another printer has its own exchange.
+TEST(PrinterTransportsTest, QueuesNamingOnePrinterShareOneExchange)
+{
+    TempStatusFile file;
+    StatusBlockBuilder ready;
+    ready.Category(1).Toner(70, 0);
+    PrinterSimulator shared(AF_INET, ready.bytes, {});
+    ASSERT_TRUE(shared.Running());
+    PrinterSimulator::Behaviour samePort;
+    samePort.port = shared.Port();
+    StatusBlockBuilder other;
+    other.Category(1).Toner(20, 0);
+    PrinterSimulator alone(AF_INET6, other.bytes, samePort);
+    ASSERT_TRUE(alone.Running());
+
+    FakeSpooler spooler;
+    TransportCycle cycle(spooler, shared.Port());
+    spooler.ports = {{L"IP_A", L"TCPMON.DLL"}, {L"IP_B", L"TCPMON.DLL"}, {L"IP_C", L"TCPMON.DLL"}};
+    spooler.addresses[L"IP_A"] = L"127.0.0.1";
+    spooler.addresses[L"IP_B"] = L"127.0.0.1";
+    spooler.addresses[L"IP_C"] = L"::1";
+    const wchar_t* names[] = {L"Tray 1", L"Tray 2", L"Hall", L"Tray 3"};
+    const wchar_t* portsOf[] = {L"IP_A", L"IP_A", L"IP_C", L"IP_B"};
+    for (int i = 0; i < 4; ++i) {
+        FakeQueue queue;
+        queue.name = names[i];
+        queue.driver = L"Velmar Q7100 Series PCL6";
+        queue.port = portsOf[i];
+        spooler.queues.push_back(queue);
+    }
+
+    // Each exchange asks from a socket of its own (and may send again on a slow machine).
+    auto exchangesSince = [](const PrinterSimulator& printer, size_t first) {
+        const auto ports = printer.SenderPorts();
+        return std::set<USHORT>(ports.begin() + static_cast<std::ptrdiff_t>(first), ports.end())
+            .size();
+    };
+    for (size_t round = 1; round <= 2; ++round) {
+        const size_t sharedBefore = shared.SenderPorts().size();
+        const size_t aloneBefore = alone.SenderPorts().size();
+        cycle.worker.OnQueryStatus(0, 0);
+        cycle.sink.Pump();
+        EXPECT_EQ(exchangesSince(shared, sharedBefore), 1u) << "one exchange for three queues";
+        EXPECT_EQ(exchangesSince(alone, aloneBefore), 1u);
+        EXPECT_EQ(cycle.sink.Of(WM_STATUS_RESULT).size(), 4u * round);
+        for (const wchar_t* tray : {L"Tray 1", L"Tray 2", L"Tray 3"}) {
+            EXPECT_EQ(ReadStatusInt(tray, L"TonerRemain"), 70);
+            EXPECT_EQ(ReadStatusInt(tray, L"PortType"), PORT_NETWORK);
+        }
+        EXPECT_EQ(ReadStatusInt(L"Hall", L"TonerRemain"), 20);
+    }
+    for (const auto& tray : cycle.sink.Of(WM_UPDATE_TRAY)) {
+        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(tray.wParam));
+    }
 }
 
 std::vector<DWORD> g_pauses;
@@ -224,7 +282,8 @@ TEST(PrinterTransportsTest, TheCommunityOfEachCycleIsTheOneThePoliciesNameThen)
 // spooler's list holds up nobody's status, yet every printer still gets exactly the
 // datagrams and pauses of its own exchange. The silent printer sits at 127.0.0.1 (three
 // passes over IPv4; the IPv6 attempt cannot resolve a dotted address); three printers answer
-// at ::1 (no IPv4 attempt for an IPv6 literal), each with its own block.
+// at ::1, each spelt its own way (no IPv4 attempt for an IPv6 literal), each with its own
+// block.
 TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
 {
     TempStatusFile file;
@@ -254,8 +313,8 @@ TEST(PrinterTransportsTest, NetworkPrintersAreAskedSideBySide)
     const Queue queues[] = {
         {L"Silent", L"127.0.0.1", {JOB_STATUS_SPOOLING}, STATUS_OFFLINE, 0, 1},
         {L"Ready", L"::1", {JOB_STATUS_PRINTING}, STATUS_NO_ERROR, CODE_READY, 0},
-        {L"Jam", L"::1", {}, STATUS_CONDITION_4, 4, 1},
-        {L"Sleep", L"::1", {}, STATUS_NO_ERROR, CODE_SLEEP, 0},
+        {L"Jam", L"0:0:0:0:0:0:0:1", {}, STATUS_CONDITION_4, 4, 1},
+        {L"Sleep", L"0::1", {}, STATUS_NO_ERROR, CODE_SLEEP, 0},
     };
     for (const Queue& q : queues) {
         const std::wstring port = std::wstring(L"IP_") + q.name;
@@ -341,13 +400,14 @@ TEST(PrinterTransportsTest, PrintersBeyondTheOpenSocketBoundAreAllAsked)
 
     constexpr size_t PRINTERS = NetworkExchangeBatch::MAX_OPEN_EXCHANGES + 6;
     FakeSpooler spooler;
-    spooler.ports = {{L"IP_1", L"TCPMON.DLL"}};
-    spooler.addresses[L"IP_1"] = L"::1";
     for (size_t i = 0; i < PRINTERS; ++i) {
+        const std::wstring port = L"IP_" + std::to_wstring(i);
+        spooler.ports.push_back({port, L"TCPMON.DLL"});
+        spooler.addresses[port] = LoopbackSpelling(i);
         FakeQueue queue;
         queue.name = L"P" + std::to_wstring(i);
         queue.driver = L"Velmar Q7100 Series PCL6";
-        queue.port = L"IP_1";
+        queue.port = port;
         spooler.queues.push_back(queue);
     }
     TransportCycle cycle(spooler, printers.Port());
@@ -365,6 +425,7 @@ TEST(PrinterTransportsTest, PrintersBeyondTheOpenSocketBoundAreAllAsked)
         reported.insert(record.szPrinterName);
     }
     EXPECT_EQ(reported.size(), PRINTERS);
+    EXPECT_EQ(printers.Requests().size(), PRINTERS);
     const auto trays = sink.Of(WM_UPDATE_TRAY);
     ASSERT_EQ(trays.size(), 1u);
     ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(trays[0].wParam));
