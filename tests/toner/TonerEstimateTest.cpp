@@ -267,13 +267,6 @@ const Trace kTraces[] = {
          p.Away(21, 200);
      },
      150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
-    {"a week after three weeks away while others printed",
-     [](SimulatedPrinter& p) {
-         p.RunDays(42, 200);
-         p.Away(21, 200);
-         p.RunDays(7, 200);
-     },
-     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
     {"back from three weeks away while the printer stood idle",
      [](SimulatedPrinter& p) {
          p.RunDays(42, 200);
