@@ -45,6 +45,13 @@ bool UnsafeInFileName(wchar_t c)
     return c < 0x20 || wcschr(L"\\/:*?\"<>|", c) != nullptr;
 }
 
+// Deleted now, or gone already.
+bool Removed(const wchar_t* path)
+{
+    return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+           GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName, DWORD sessionId,
@@ -234,14 +241,9 @@ void MetricsFile::Fail(DWORD error)
     }
 }
 
-// A file that cannot go yet (a reader holds it without letting it be deleted) is tried again
-// after every cycle and at the end until it is gone.
+// A file of a folder no longer named, removed with the others left (RemoveLeftFiles).
 void MetricsFile::LeaveFile(const wchar_t* path)
 {
-    if (DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND ||
-        GetLastError() == ERROR_PATH_NOT_FOUND) {
-        return;
-    }
     // Full: the oldest gives way; a policy changed that often leaves no more behind.
     if (m_leftCount == METRICS_LEFT_FILES) {
         for (size_t i = 1; i < m_leftCount; ++i) {
@@ -252,12 +254,13 @@ void MetricsFile::LeaveFile(const wchar_t* path)
     BoundedCopy(m_leftFiles[m_leftCount++], path);
 }
 
+// A file that cannot go yet (a reader holds it without letting it be deleted) stays on the
+// list, to be tried again after the next cycle and at the end, until it is gone.
 void MetricsFile::RemoveLeftFiles()
 {
     size_t kept = 0;
     for (size_t i = 0; i < m_leftCount; ++i) {
-        if (!DeleteFileW(m_leftFiles[i]) && GetLastError() != ERROR_FILE_NOT_FOUND &&
-            GetLastError() != ERROR_PATH_NOT_FOUND) {
+        if (!Removed(m_leftFiles[i])) {
             BoundedCopy(m_leftFiles[kept++], m_leftFiles[i]);
         }
     }
@@ -266,8 +269,8 @@ void MetricsFile::RemoveLeftFiles()
 
 void MetricsFile::OnQueryingEnded()
 {
-    if (m_bUsable) {
-        LeaveFile(m_szPath);
-    }
     RemoveLeftFiles();
+    if (m_bUsable) {
+        DeleteFileW(m_szPath);
+    }
 }
