@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# finish-msi.sh PACKAGE VERSION UPGRADE_CODE SETUP_UNINSTALL_KEY
+# finish-msi.sh PACKAGE VERSION UPGRADE_CODE SETUP_UNINSTALL_KEY PROTECTED_FOLDER_SDDL
 # What wixl cannot say in the package it made, added with msibuild (Debian's msitools):
 # - every file's version, which wixl leaves out: without it Windows Installer treats each
 #   program as unversioned and may keep an older one that carries a version (the files are
@@ -13,11 +13,15 @@
 #   entry in the list of installed programs go when the package is installed.
 # - the condition of the "Language" setting's component: written only when there is a
 #   language (LANGUAGE, or the installed one), never as an empty value.
+# - the protection of an install folder outside Program Files (MsiLockPermissionsEx, which
+#   Windows Installer 5 applies when it creates the folder): that of Program Files, so that no
+#   user can replace a program that the Run entry starts for every user.
 set -euo pipefail
 package=$1
 version=$2
 upgrade_code=$3
 setup_key=$4
+folder_sddl=$5
 here=$(dirname "$0")
 msiinfo export "$package" File | tail -n +4 | while IFS=$'\t' read -r key _ name _; do
   file_version=$(python3 "$here/pe-file-version.py" "$name")
@@ -33,3 +37,5 @@ msibuild "$package" -q "CREATE TABLE \`RemoveRegistry\` (\`RemoveRegistry\` CHAR
 msibuild "$package" -q "INSERT INTO \`RemoveRegistry\` (\`RemoveRegistry\`, \`Root\`, \`Key\`, \`Name\`, \`Component_\`) VALUES ('RemoveSetupProgramEntry', 2, '$setup_key', '-', 'RunAtLogon')"
 msibuild "$package" -q "INSERT INTO \`RemoveFile\` (\`FileKey\`, \`Component_\`, \`FileName\`, \`DirProperty\`, \`InstallMode\`) VALUES ('RemoveSetupProgramUninstaller', 'vq7100sm_exe', 'uninstall.exe', 'INSTALLDIR', 1)"
 msibuild "$package" -q "UPDATE \`Component\` SET \`Condition\` = 'LANGUAGE' WHERE \`Component\` = 'LanguageSetting'"
+msibuild "$package" -q "CREATE TABLE \`MsiLockPermissionsEx\` (\`MsiLockPermissionsEx\` CHAR(72) NOT NULL, \`LockObject\` CHAR(72) NOT NULL, \`Table\` CHAR(32) NOT NULL, \`SDDLText\` LONGCHAR NOT NULL, \`Condition\` CHAR(255) PRIMARY KEY \`MsiLockPermissionsEx\`)"
+msibuild "$package" -q "INSERT INTO \`MsiLockPermissionsEx\` (\`MsiLockPermissionsEx\`, \`LockObject\`, \`Table\`, \`SDDLText\`, \`Condition\`) VALUES ('ProtectInstallFolder', 'INSTALLDIR', 'CreateFolder', '$folder_sddl', 'NOT (INSTALLDIR ~<< ProgramFiles64Folder OR INSTALLDIR ~<< ProgramFilesFolder)')"

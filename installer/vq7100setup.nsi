@@ -2,7 +2,8 @@
 ;
 ; Built by CMake (installer/CMakeLists.txt), which defines PRODUCT_NAME, PRODUCT_COMPANY,
 ; PRODUCT_COPYRIGHT, PRODUCT_VERSION, SETTINGS_KEY (from the program's own headers), DIST_DIR,
-; OUTFILE, UPGRADE_CODE (of the Windows Installer package) and EVENT_SOURCE_KEY.
+; OUTFILE, UPGRADE_CODE (of the Windows Installer package), EVENT_SOURCE_KEY and
+; PROTECTED_FOLDER_SDDL (the protection of Program Files, for a folder outside it).
 ;
 ; Command line, besides the usual /S (silent) and /D=folder:
 ;   /LANGUAGE=name   the monitor's language, one of the "Language" names below (German,
@@ -255,6 +256,46 @@ Function RefuseOverWindowsInstallerPackage
   ${EndIf}
 FunctionEnd
 
+; A folder outside Program Files (/D=) gets Program Files' protection before anything goes
+; into it: where users may write, any user could otherwise replace a program that the Run
+; entry starts for every user, administrators included. Owned by Administrators (an owner may
+; always change the permissions), nothing inherited from the folder above. A folder that
+; cannot be protected ends the installation (exit code 2) before any file is put there.
+; Uses $0 to $6.
+Function ProtectFolderOutsideProgramFiles
+  ; Compared without regard to case, as the file system names folders.
+  StrLen $1 "$PROGRAMFILES64\"
+  StrCpy $2 "$INSTDIR\" $1
+  StrLen $3 "$PROGRAMFILES32\"
+  StrCpy $4 "$INSTDIR\" $3
+  ${If} $2 == "$PROGRAMFILES64\"
+  ${OrIf} $4 == "$PROGRAMFILES32\"
+    Return
+  ${EndIf}
+  StrCpy $6 "${PROTECTED_FOLDER_SDDL}"
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w r6, i 1, *p .r1, p 0) i .r0'
+  ${If} $0 <> 0
+    System::Call 'advapi32::GetSecurityDescriptorOwner(p r1, *p .r2, *i .r3) i .r0'
+    System::Call 'advapi32::GetSecurityDescriptorDacl(p r1, *i .r3, *p .r4, *i .r5) i .r5'
+    ${If} $0 <> 0
+    ${AndIf} $5 <> 0
+      ; OWNER | DACL | PROTECTED_DACL; 1 is a file object. The error code, 0 on success.
+      System::Call 'advapi32::SetNamedSecurityInfoW(w "$INSTDIR", i 1, i 0x80000005, p r2, p 0, p r4, p 0) i .r0'
+    ${Else}
+      StrCpy $0 1
+    ${EndIf}
+    System::Call 'kernel32::LocalFree(p r1) p'
+  ${Else}
+    StrCpy $0 1
+  ${EndIf}
+  ${If} $0 <> 0
+    RMDir "$INSTDIR"
+    MessageBox MB_OK|MB_ICONSTOP "The folder $\"$INSTDIR$\" could not be protected (error $0). Nothing was installed." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+FunctionEnd
+
 ; Starts the installed monitor for the user of the desktop, with that user's normal rights:
 ; with the token of the desktop's shell process. The installer runs elevated, and a monitor
 ; started by it would run elevated until the next logon (other programs' messages, the shell's
@@ -337,6 +378,7 @@ Section "Install"
   Call EndMonitorAndFreeItsProgram
 
   SetOutPath "$INSTDIR"
+  Call ProtectFolderOutsideProgramFiles
   File "${DIST_DIR}/vq7100sm.exe"
   File "${DIST_DIR}/vq7100sd.exe"
   File "${DIST_DIR}/vq7100probe.exe"

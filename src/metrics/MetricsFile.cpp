@@ -1,5 +1,7 @@
 #include "metrics/MetricsFile.h"
 
+#include <bcrypt.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -15,8 +17,13 @@ namespace {
 
 constexpr wchar_t FILE_PREFIX[] = L"vq7100_";
 constexpr wchar_t FILE_SUFFIX[] = L".prom";
-// Not ".prom": the textfile collectors read only files that end so.
+// Not ".prom": the textfile collectors read only files that end so. Between the file's name
+// and it, a random number drawn anew for every write ("." and 16 hexadecimal digits).
 constexpr wchar_t TEMPORARY_SUFFIX[] = L".tmp";
+constexpr size_t TEMPORARY_NUMBER_LENGTH = 17;
+// A name that is taken (by chance, or planted by another user of a shared folder) is never
+// opened; another is drawn, a few times at most.
+constexpr int TEMPORARY_NAME_TRIES = 4;
 
 // The labels of one printer in UTF-8.
 struct PrinterLabels {
@@ -38,6 +45,13 @@ bool UnsafeInFileName(wchar_t c)
     return c < 0x20 || wcschr(L"\\/:*?\"<>|", c) != nullptr;
 }
 
+// Deleted now, or gone already.
+bool Removed(const wchar_t* path)
+{
+    return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+           GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName, DWORD sessionId,
@@ -55,7 +69,7 @@ bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName, D
     const size_t length = directoryLength + (endsInSlash ? 0 : 1) + wcslen(FILE_PREFIX) +
                           wcslen(userName) + wcslen(session) + wcslen(FILE_SUFFIX);
     // The temporary file's name is longer still.
-    if (length + wcslen(TEMPORARY_SUFFIX) >= METRICS_PATH_CAPACITY) {
+    if (length + TEMPORARY_NUMBER_LENGTH + wcslen(TEMPORARY_SUFFIX) >= METRICS_PATH_CAPACITY) {
         return false;
     }
     wcscpy(path, directory);
@@ -99,13 +113,16 @@ void MetricsFile::FollowDirectorySetting()
         return;
     }
     // The file in a folder no longer named would look like a monitor that stopped writing.
-    RemoveFiles();
+    if (m_bUsable) {
+        LeaveFile(m_szPath);
+    }
     BoundedCopy(m_szDirectory, directory);
     m_bUsable = ComposeMetricsFilePath(m_szDirectory, m_szUserName, m_dwSessionId, m_szPath);
-    m_szTemporaryPath[0] = L'\0';
-    if (m_bUsable) {
-        BoundedCopy(m_szTemporaryPath, m_szPath);
-        BoundedAppend(m_szTemporaryPath, TEMPORARY_SUFFIX);
+    // Named again before its old file was gone: that file is the one written now.
+    for (size_t i = 0; m_bUsable && i < m_leftCount; ++i) {
+        if (_wcsicmp(m_leftFiles[i], m_szPath) == 0) {
+            BoundedCopy(m_leftFiles[i], m_leftFiles[--m_leftCount]);
+        }
     }
     m_bFailing = false;
     m_bReported = false;
@@ -115,6 +132,7 @@ void MetricsFile::OnCycleEnd(const PrinterCycleFacts* printers, size_t count,
                              double durationSeconds)
 {
     FollowDirectorySetting();
+    RemoveLeftFiles();
     if (m_szDirectory[0] == L'\0') {
         return;
     }
@@ -161,27 +179,48 @@ bool MetricsFile::Write(const PrinterCycleFacts* printers, size_t count, double 
     return !text.Failed() && Publish(text.Data(), text.Size(), error);
 }
 
+bool MetricsFile::ComposeTemporaryPath(wchar_t (&path)[METRICS_PATH_CAPACITY]) const
+{
+    unsigned long long number = 0;
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&number), sizeof number,
+                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+        return false;
+    }
+    wchar_t suffix[TEMPORARY_NUMBER_LENGTH + sizeof TEMPORARY_SUFFIX / sizeof(wchar_t)];
+    swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%016llx%ls", number, TEMPORARY_SUFFIX);
+    BoundedCopy(path, m_szPath);
+    BoundedAppend(path, suffix);
+    return true;
+}
+
 bool MetricsFile::Publish(const char* text, size_t size, DWORD& error)
 {
-    {
-        FileHandle file(CreateFileW(m_szTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) {
-            error = GetLastError();
+    wchar_t temporary[METRICS_PATH_CAPACITY];
+    FileHandle file;
+    for (int i = 0; i < TEMPORARY_NAME_TRIES && !file; ++i) {
+        if (!ComposeTemporaryPath(temporary)) {
+            error = ERROR_GEN_FAILURE;
             return false;
         }
-        DWORD written = 0;
-        if (!WriteFile(file.Get(), text, static_cast<DWORD>(size), &written, nullptr) ||
-            written != size) {
-            error = GetLastError();
-            file.Reset();
-            DeleteFileW(m_szTemporaryPath);
+        // Created new, never opened: a file of that name is not ours to write into.
+        file.Reset(CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        error = GetLastError();
+        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             return false;
         }
     }
-    if (!MoveFileExW(m_szTemporaryPath, m_szPath, MOVEFILE_REPLACE_EXISTING)) {
-        error = GetLastError();
-        DeleteFileW(m_szTemporaryPath);
+    if (!file) {
+        return false;
+    }
+    DWORD written = 0;
+    const bool complete =
+        WriteFile(file.Get(), text, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    error = GetLastError();
+    file.Reset();
+    if (!complete || !MoveFileExW(temporary, m_szPath, MOVEFILE_REPLACE_EXISTING)) {
+        error = complete ? GetLastError() : error;
+        DeleteFileW(temporary);
         return false;
     }
     return true;
@@ -202,15 +241,36 @@ void MetricsFile::Fail(DWORD error)
     }
 }
 
-void MetricsFile::RemoveFiles()
+// A file of a folder no longer named, removed with the others left (RemoveLeftFiles).
+void MetricsFile::LeaveFile(const wchar_t* path)
 {
-    if (m_bUsable) {
-        DeleteFileW(m_szPath);
-        DeleteFileW(m_szTemporaryPath);
+    // Full: the oldest gives way; a policy changed that often leaves no more behind.
+    if (m_leftCount == METRICS_LEFT_FILES) {
+        for (size_t i = 1; i < m_leftCount; ++i) {
+            BoundedCopy(m_leftFiles[i - 1], m_leftFiles[i]);
+        }
+        --m_leftCount;
     }
+    BoundedCopy(m_leftFiles[m_leftCount++], path);
+}
+
+// A file that cannot go yet (a reader holds it without letting it be deleted) stays on the
+// list, to be tried again after the next cycle and at the end, until it is gone.
+void MetricsFile::RemoveLeftFiles()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_leftCount; ++i) {
+        if (!Removed(m_leftFiles[i])) {
+            BoundedCopy(m_leftFiles[kept++], m_leftFiles[i]);
+        }
+    }
+    m_leftCount = kept;
 }
 
 void MetricsFile::OnQueryingEnded()
 {
-    RemoveFiles();
+    RemoveLeftFiles();
+    if (m_bUsable) {
+        DeleteFileW(m_szPath);
+    }
 }

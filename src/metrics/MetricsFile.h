@@ -29,8 +29,10 @@ bool ComposeMetricsFilePath(const wchar_t* directory, const wchar_t* userName, D
 
 // The printer metrics file of one monitor: written anew after every cycle into the folder
 // that the settings name at that moment (a file in a folder no longer named is removed), and
-// removed when querying ends. The file is replaced whole (a temporary file in the same
-// directory, then renamed over it), so a reader never sees it half-written. Writes that keep
+// removed when querying ends; a file that a reader holds then is tried again after every
+// cycle and at the end until it is gone. The file is replaced whole (a temporary file in the
+// same directory, of a random name and created new, then renamed over it), so a reader never
+// sees it half-written and no other user of a shared folder can plant the temporary file. Writes that keep
 // failing for METRICS_LASTING_FAILURE_MS are reported once, and again only after a write has
 // succeeded in between; they never touch the cycle or the status file.
 class MetricsFile : public QueryCycleObserver {
@@ -48,8 +50,12 @@ public:
     const wchar_t* Path() const { return m_szPath; }
 
 private:
+    static constexpr size_t METRICS_LEFT_FILES = 8;
+
     void FollowDirectorySetting();
-    void RemoveFiles();
+    void LeaveFile(const wchar_t* path);
+    void RemoveLeftFiles();
+    bool ComposeTemporaryPath(wchar_t (&path)[METRICS_PATH_CAPACITY]) const;
     bool Write(const PrinterCycleFacts* printers, size_t count, double durationSeconds,
                DWORD& error);
     bool Publish(const char* text, size_t size, DWORD& error);
@@ -62,7 +68,9 @@ private:
     DWORD m_dwSessionId;
     wchar_t m_szDirectory[METRICS_PATH_CAPACITY] = {};
     wchar_t m_szPath[METRICS_PATH_CAPACITY] = {};
-    wchar_t m_szTemporaryPath[METRICS_PATH_CAPACITY] = {};
+    // Files of folders no longer named that could not be removed yet.
+    wchar_t m_leftFiles[METRICS_LEFT_FILES][METRICS_PATH_CAPACITY] = {};
+    size_t m_leftCount = 0;
     bool m_bUsable = false;
     char m_szUser[Utf8Capacity(USER_NAME_CAPACITY)] = {};
     char m_szSession[16] = {};

@@ -180,14 +180,48 @@ long long PagesLeft(const TonerSample* samples, size_t count)
     return left < 0 ? 0 : left;
 }
 
+// Spreads the pages of each step between two readings over the days it spans, in proportion
+// to its time in each (printed, indexed by days back from lastPrinted): a gap in the readings
+// in which the counter advanced (the monitor did not run for weeks while others printed) is
+// printing time, not idle time, so its pages never come without its time. A step of no time
+// counts on the day of its reading.
+void SpreadPages(const TonerSample* samples, size_t count, long long lastPrinted, double* printed)
+{
+    const long long window = DAYS_LOOKED_BACK * SECONDS_PER_DAY;
+    for (size_t i = 1; i < count; ++i) {
+        long long step = 0;
+        const long long from = samples[i - 1].time;
+        const long long to = samples[i].time;
+        if (to > lastPrinted || lastPrinted - to >= window ||
+            !PagesBetween(samples[i - 1], samples[i], step) || step == 0) {
+            continue;
+        }
+        if (to <= from) {
+            printed[(lastPrinted - to) / SECONDS_PER_DAY] += static_cast<double>(step);
+            continue;
+        }
+        const long long last = std::min((lastPrinted - from) / SECONDS_PER_DAY,
+                                         static_cast<long long>(DAYS_LOOKED_BACK - 1));
+        for (long long day = (lastPrinted - to) / SECONDS_PER_DAY; day <= last; ++day) {
+            const long long end = lastPrinted - day * SECONDS_PER_DAY;
+            const long long overlap =
+                std::min(to, end) - std::max(from, end - SECONDS_PER_DAY);
+            if (overlap > 0) {
+                printed[day] += static_cast<double>(step) * overlap / (to - from);
+            }
+        }
+    }
+}
+
 // Pages a day over the last four weeks of the printer's pace, as pages and seconds; false
 // when the history is too short or shows no printing in the weeks looked back. The days
 // count back from the last reading that found pages printed, not from now, so idle days after
 // it (a weekend, a holiday) move nothing until the printer prints again. The pages of a step
-// count on the day of its later reading. Idle runs of up to a week (a weekend, a quiet week)
-// are part of the pace; longer ones (a holiday) are left out, so that neither the holiday nor
-// the days around it swing the days left.
-bool PageRate(const TonerSample* samples, size_t count, long long now, long long& pages,
+// are spread over the time between its readings (SpreadPages). Idle runs of up to a week (a
+// weekend, a quiet week) are part of the pace; longer ones (a holiday, known as one because
+// a reading during it or at its end found the counter where it was) are left out, so that
+// neither the holiday nor the days around it swing the days left.
+bool PageRate(const TonerSample* samples, size_t count, long long now, double& pages,
               long long& seconds)
 {
     long long lastPrinted = 0;
@@ -203,15 +237,8 @@ bool PageRate(const TonerSample* samples, size_t count, long long now, long long
     if (lastPrinted == 0 || now - lastPrinted >= DAYS_LOOKED_BACK * SECONDS_PER_DAY) {
         return false;
     }
-    long long printed[DAYS_LOOKED_BACK] = {};
-    for (size_t i = 1; i < count; ++i) {
-        long long step = 0;
-        const long long age = lastPrinted - samples[i].time;
-        if (age >= 0 && age < DAYS_LOOKED_BACK * SECONDS_PER_DAY &&
-            PagesBetween(samples[i - 1], samples[i], step)) {
-            printed[age / SECONDS_PER_DAY] += step;
-        }
-    }
+    double printed[DAYS_LOOKED_BACK] = {};
+    SpreadPages(samples, count, lastPrinted, printed);
     const long long start = samples[0].time;
     int days = 0;
     int idleRun = 0;
@@ -284,14 +311,13 @@ TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long 
         return forecast;
     }
     forecast.pagesLeft = static_cast<int>(pagesLeft);
-    long long pages = 0;
+    double pages = 0;
     long long seconds = 0;
     if (PageRate(samples, count, now, pages, seconds)) {
         // Rounded to the nearest day: pagesLeft / (pages / seconds * a day).
-        const long long perDay = pages * SECONDS_PER_DAY;
-        const long long days = (pagesLeft * seconds + perDay / 2) / perDay;
-        if (days <= MOST_DAYS) {
-            forecast.daysLeft = static_cast<int>(days);
+        const double days = static_cast<double>(pagesLeft) * seconds / (pages * SECONDS_PER_DAY);
+        if (days < MOST_DAYS + 0.5) {
+            forecast.daysLeft = static_cast<int>(days + 0.5);
         }
     }
     return forecast;

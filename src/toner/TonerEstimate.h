@@ -55,5 +55,7 @@ bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long lon
 // yet. The readings of a dip (ReturnsFromDip) are left out, and a rise smaller than a
 // cartridge change, or a step back (StepsBack), leaves the level where it was (a reading
 // between two levels). Days come from the page rate of the last weeks that had any printing,
-// in whole weeks, so that idle weekends and holidays change nothing.
+// in whole weeks, so that idle weekends and holidays change nothing. The pages between two
+// readings far apart (the monitor did not run while others printed) are spread over the time
+// between them: that time is printing time, never pages without time.
 TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long now);

@@ -63,6 +63,8 @@ bool TonerHistory::Allocate()
 
 bool TonerHistory::Record(const TonerSample& reading)
 {
+    const bool recorded = m_standsFor.time >= 0;
+    const TonerSample previous = m_standIn;
     m_standsFor = reading;
     m_standIn = reading;
     // A level above 100 is no percentage: the estimate has no use for it.
@@ -119,12 +121,25 @@ bool TonerHistory::Record(const TonerSample& reading)
         if (sameLevel && counted && !due) {
             return changed;
         }
+        // The counter stood still until the reading before this one: kept too, so that the
+        // time before it reads as idle (a holiday with the monitor running) and the pages
+        // since as printed after it, not spread over the idle time.
+        if (recorded && pages != 0 && previous.pages == last.pages &&
+            previous.time - last.time >= TONER_SAMPLE_SPACING_SECONDS &&
+            previous.time < kept.time) {
+            Keep({previous.time, last.toner, last.pages});
+        }
     }
+    Keep(kept);
+    return true;
+}
+
+void TonerHistory::Keep(const TonerSample& reading)
+{
     if (m_count == TONER_HISTORY_CAPACITY) {
         Thin();
     }
-    m_samples[m_count++] = kept;
-    return true;
+    m_samples[m_count++] = reading;
 }
 
 // A reading older than the last kept one: either the clock is behind now (a dead clock
@@ -196,6 +211,7 @@ void TonerHistory::Clear()
     m_dipTo = -1;
     m_heldDip = false;
     m_standsFor = {-1, -1, -1};
+    m_standIn = {-1, -1, -1};
 }
 
 TonerForecast TonerHistory::Forecast(const TonerSample& latest, long long now) const

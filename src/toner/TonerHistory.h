@@ -18,6 +18,9 @@
 // The history stays in time order: a reading older than the last kept one is set aside (the
 // clock is behind for a while) until the readings kept later than it are the lesser evidence
 // (OutweighsLaterReadings: the clock was ahead and has been put right); they are dropped then.
+// When pages are printed after hours in which the counter stood still, the last reading that
+// found it still is kept too: the time up to it was idle, while the pages between two kept
+// readings are spread over the time between them (a gap in which the monitor did not run).
 // A reading that is not kept still counts in the forecast, as the level kept last when it
 // has none. The history never holds more than TONER_HISTORY_CAPACITY
 // readings: a full one thins its older half, keeping every cartridge's first reading, so the
@@ -66,6 +69,7 @@ public:
 
 private:
     bool OutweighsLaterReadings(const TonerSample& reading);
+    void Keep(const TonerSample& reading);
     void Thin();
     int CartridgeTop() const;
     size_t DipStart(int level) const;

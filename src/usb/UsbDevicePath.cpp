@@ -62,7 +62,7 @@ void ComposeParametersKey(const wchar_t* devicePath, wchar_t (&keyName)[USB_DEVI
 bool PortNumberMatches(UsbPlatform& usb, const wchar_t* keyPath, const wchar_t* portName)
 {
     HKEY opened = nullptr;
-    if (usb.CreateKey(HKEY_LOCAL_MACHINE, keyPath, &opened) != ERROR_SUCCESS) {
+    if (usb.OpenKey(HKEY_LOCAL_MACHINE, keyPath, &opened) != ERROR_SUCCESS) {
         return false;
     }
     UsbKey key(usb, opened);

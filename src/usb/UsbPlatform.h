@@ -24,8 +24,9 @@ public:
                                           DWORD detailSize, DWORD* requiredSize) = 0;
     virtual BOOL DestroyDeviceInfoList(HDEVINFO list) = 0;
 
-    // Creates the key when missing, as the registry's create-or-open call does; read access.
-    virtual LONG CreateKey(HKEY root, const wchar_t* subKey, HKEY* key) = 0;
+    // Opens an existing key for reading only: a lookup never creates a key, not even when
+    // the program runs with an administrator's rights.
+    virtual LONG OpenKey(HKEY root, const wchar_t* subKey, HKEY* key) = 0;
     // ERROR_MORE_DATA when the value does not fit into *size bytes.
     virtual LONG QueryValue(HKEY key, const wchar_t* name, DWORD* type, BYTE* data,
                             DWORD* size) = 0;

@@ -31,10 +31,9 @@ BOOL Win32UsbPlatform::DestroyDeviceInfoList(HDEVINFO list)
     return ::SetupDiDestroyDeviceInfoList(list);
 }
 
-LONG Win32UsbPlatform::CreateKey(HKEY root, const wchar_t* subKey, HKEY* key)
+LONG Win32UsbPlatform::OpenKey(HKEY root, const wchar_t* subKey, HKEY* key)
 {
-    return ::RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
-                             nullptr, key, nullptr);
+    return ::RegOpenKeyExW(root, subKey, 0, KEY_READ, key);
 }
 
 LONG Win32UsbPlatform::QueryValue(HKEY key, const wchar_t* name, DWORD* type, BYTE* data,

@@ -12,7 +12,7 @@ public:
                                   SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail, DWORD detailSize,
                                   DWORD* requiredSize) override;
     BOOL DestroyDeviceInfoList(HDEVINFO list) override;
-    LONG CreateKey(HKEY root, const wchar_t* subKey, HKEY* key) override;
+    LONG OpenKey(HKEY root, const wchar_t* subKey, HKEY* key) override;
     LONG QueryValue(HKEY key, const wchar_t* name, DWORD* type, BYTE* data,
                     DWORD* size) override;
     LONG CloseKey(HKEY key) override;

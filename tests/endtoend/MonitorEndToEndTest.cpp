@@ -39,6 +39,8 @@
 #include "framework/Handles.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
+#include "toner/TonerHistoryBook.h"
+#include "toner/TonerHistoryFile.h"
 #include "product/resource_ids.h"
 #include "statusfile/StatusFile.h"
 
@@ -1012,6 +1014,51 @@ TEST_F(MonitorEndToEndTest, TonerForecastFollowsThePrinterAcrossWrapRestartAndNe
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor->Ended(END_WAIT_MS));
+}
+
+// A desk whose monitor did not run for three weeks while others printed: its queue's history
+// holds six weeks of 100 pages a day (one point of toner each) that end 22 days ago, and the
+// printer now says 37 % and 2200 pages more. The real monitor counts those weeks as the
+// printing time they were: 37 days left (3700 pages at 100 a day), not the 21 that the pages
+// of the weeks without their time would give.
+TEST_F(MonitorEndToEndTest, TonerDaysLeftAfterAnAbsenceCountTheAbsentWeeks)
+{
+    const std::wstring name = Unique(L"E2E Absence");
+    const long long now = TonerHistoryBook::SystemClock();
+    wchar_t historyFolder[TONER_PATH_CAPACITY];
+    wchar_t historyPath[TONER_PATH_CAPACITY];
+    ASSERT_TRUE(TonerHistoryFolder(historyFolder));
+    ASSERT_TRUE(TonerHistoryPath(historyFolder, name.c_str(), historyPath));
+    TonerHistory history;
+    ASSERT_TRUE(history.Allocate());
+    for (int day = 0; day < 42; ++day) {
+        history.Record({now - (63 - day) * 86400LL, 100 - day, 1000 + 100 * day});
+    }
+    ASSERT_TRUE(WriteTonerHistory(historyPath, history));
+    const int counter = 1000 + 100 * 41 + 2200;
+    LoopbackPrinterPair printers(
+        L"VQABSENT", name,
+        StatusBlockBuilder().Category(1).Toner(37, 0).Paper(counter & 0xFF, counter >> 8),
+        Unique(L"E2E Absence Other"), StatusBlockBuilder().Category(1).Toner(50, 0));
+    ASSERT_EQ(printers.Problem(), "");
+    StandInLog log(kEnglishTitleSuffix, folder.StatusDialogProgram());
+
+    MonitorProcess monitor(folder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    int days = TONER_UNKNOWN;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            const std::wstring text = StatusText(name, L"TonerDaysLeft");
+            days = text.empty() ? TONER_UNKNOWN : _wtoi(text.c_str());
+            return ReadStatusInt(name.c_str(), L"PaperNum") == counter && !text.empty() &&
+                   text != L"-1";
+        },
+        RESULTS_WAIT_MS));
+    EXPECT_NEAR(days, 37, 37 * 0.15) << "pages left " << StatusText(name, L"TonerPagesLeft");
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+    DeleteFileW(historyPath);
 }
 
 }  // namespace

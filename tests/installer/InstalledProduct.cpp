@@ -1,6 +1,10 @@
 #include "installer/InstalledProduct.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
+
+#include <cwchar>
 
 #include "fixtures/PollUntil.h"
 #include "fixtures/TestModule.h"
@@ -197,3 +201,53 @@ int RunAndWait(const std::wstring& program, const std::wstring& arguments, bool 
     return static_cast<int>(exitCode);
 }
 
+namespace {
+std::wstring SidText(PSID sid)
+{
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) {
+        return L"?";
+    }
+    std::wstring result = text;
+    LocalFree(text);
+    return result;
+}
+}  // namespace
+
+std::wstring FolderProtection(const std::wstring& folder)
+{
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return L"";
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    std::wstring text = L"owner " + SidText(owner) + L"\n";
+    if (control & SE_DACL_PROTECTED) {
+        text += L"protected\n";
+    }
+    for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+        ACE_HEADER* header = nullptr;
+        if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) {
+            continue;
+        }
+        wchar_t line[64];
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            swprintf(line, 64, L"type %u\n", header->AceType);
+            text += line;
+            continue;
+        }
+        auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+        swprintf(line, 64, L" 0x%lx 0x%x%ls\n", static_cast<unsigned long>(ace->Mask),
+                 header->AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE),
+                 header->AceFlags & INHERITED_ACE ? L" inherited" : L"");
+        text += SidText(&ace->SidStart) + line;
+    }
+    LocalFree(descriptor);
+    return text;
+}

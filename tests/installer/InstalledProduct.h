@@ -49,3 +49,9 @@ std::vector<std::wstring> ProgramListVersions();
 
 // The key of the product's entry that Windows Installer made, or "" when there is none.
 std::wstring MsiProgramListEntry();
+
+// A folder's protection as its security descriptor says: its owner and, one a line, each entry
+// of its access list ("SID access-mask inheritance-flags", "inherited" after an entry that
+// came from the folder above), after "protected" when nothing is inherited. "" when it cannot
+// be read.
+std::wstring FolderProtection(const std::wstring& folder);

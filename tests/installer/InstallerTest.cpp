@@ -3,6 +3,8 @@
 // German. Each test starts on a machine without the product and removes it again at its end.
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -408,4 +410,56 @@ TEST_F(InstallerTest, PackageTakesOverASetupProgramInstallationInAnotherFolder)
     ASSERT_EQ(Msiexec(L"/x \"" + newer + L"\" /qn"), 0);
     EXPECT_FALSE(Exists(folder)) << testing::PrintToString(Files(folder, L"*"));
     EXPECT_TRUE(ProgramListVersions().empty());
+}
+
+namespace {
+
+// Whether this system keeps a folder's access list as set: Wine 8 takes one and answers
+// success, but keeps only the Unix mode bits and reads back an access list made from them.
+bool KeepsFolderAccessLists()
+{
+    const std::wstring probe = ProgramFilesFolder() + L"\\vq-acl-probe";
+    CreateDirectoryW(probe.c_str(), nullptr);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:PAI(A;OICI;FA;;;SY)", SDDL_REVISION_1,
+                                                             &descriptor, nullptr)) {
+        GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+        SetNamedSecurityInfoW(const_cast<wchar_t*>(probe.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              owner, nullptr, dacl, nullptr);
+        LocalFree(descriptor);
+    }
+    const bool kept = FolderProtection(probe).find(L"protected") != std::wstring::npos;
+    RemoveDirectoryW(probe.c_str());
+    return kept;
+}
+
+}  // namespace
+
+// A folder outside Program Files gets the protection of Program Files: where users may write
+// (as in a folder they made), any user could otherwise replace a program that the Run entry
+// starts for every user, administrators included. The setup program installs nothing where it
+// cannot set it (exit code 2).
+TEST_F(InstallerTest, SetupProgramGivesAFolderOutsideProgramFilesProgramFilesProtection)
+{
+    const std::wstring folder = L"C:\\Apps\\Q7100";
+    CreateDirectoryW(L"C:\\Apps", nullptr);
+    ASSERT_NO_FATAL_FAILURE(InstallAndEndTheMonitorItStarts(L"/S /D=" + folder));
+    const std::wstring protection = FolderProtection(folder);
+    EXPECT_EQ(RunAndWait(folder + L"\\uninstall.exe", L"/S", true), 0);
+    EXPECT_FALSE(Exists(folder));
+    RemoveDirectoryW(L"C:\\Apps");
+    if (!KeepsFolderAccessLists()) {
+        GTEST_SKIP() << "this system keeps no folder access lists; the folder read back as\n"
+                     << testing::PrintToString(protection);
+    }
+    EXPECT_EQ(protection, L"owner S-1-5-32-544\n"
+                          L"protected\n"
+                          L"S-1-5-32-544 0x1f01ff 0x3\n"
+                          L"S-1-5-18 0x1f01ff 0x3\n"
+                          L"S-1-5-32-545 0x1200a9 0x3\n");
 }

@@ -4,7 +4,8 @@
 shows: every file's version as the file itself carries it, property-setting actions without the
 no-impersonation bit, the order of the actions that set LANGUAGE and the program list's
 folder, the icon of the program list's entry, the upgrade of the same version, the condition
-of the language setting."""
+of the language setting, the protection of an install folder outside Program Files (Wine's
+msiexec does not apply it)."""
 import os
 import subprocess
 import sys
@@ -71,6 +72,18 @@ conditions = {row[0]: row[4] for row in table('Component')}
 if conditions.get('LanguageSetting') != 'LANGUAGE':
     problems.append('the Language setting is written without a language (condition %r)'
                     % conditions.get('LanguageSetting'))
+
+# Program Files' protection for an install folder outside it, applied by Windows Installer 5
+# where the folder is created: owned by Administrators, Administrators and SYSTEM full
+# control, Users read and execute, nothing inherited.
+if not any(row[0] == 'INSTALLDIR' for row in table('CreateFolder')):
+    problems.append('the install folder is no created folder, so no protection can name it')
+locks = [row for row in table('MsiLockPermissionsEx')
+         if row[1:3] == ['INSTALLDIR', 'CreateFolder']]
+expected_sddl = 'O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)'
+expected_condition = 'NOT (INSTALLDIR ~<< ProgramFiles64Folder OR INSTALLDIR ~<< ProgramFilesFolder)'
+if [row[3:] for row in locks] != [[expected_sddl, expected_condition]]:
+    problems.append('the install folder outside Program Files is not protected: %r' % locks)
 
 for problem in problems:
     print(problem)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,90 @@ TEST_F(MetricsFileTest, TheFolderNamedAtEachCycleIsTheOneWrittenAndAnOldOneIsCle
     Cycle(metrics, {{&printer, PORT_USB, false, false, 0}});
     EXPECT_TRUE(other.Files().empty());
     EXPECT_TRUE(report.paths.empty());
+}
+
+// The file of a folder no longer named, held at that moment by a reader that does not let it
+// be deleted (windows_exporter's textfile collector), goes once the reader lets go: at a
+// later cycle, or at the end. Named again while held, the file is the one written, not one to
+// remove.
+TEST_F(MetricsFileTest, AFileHeldWhenItsFolderIsNoLongerNamedGoesOnceLetGo)
+{
+    struct Case {
+        const char* name;
+        bool endsNext;    // the monitor ends, with no cycle, once the reader lets go
+        bool namedAgain;  // the old folder is named again while held
+    };
+    const Case cases[] = {
+        {"let go, then a cycle", false, false},
+        {"let go, then the end", true, false},
+        {"named again while held", false, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder old;
+        TempFolder other;
+        g_directory = old.Path();
+        MetricsFile metrics(&ReadTestDirectory, L"fay", 5, "7.1.3.1", report, &TestClock);
+        PrinterStatusRecord printer = Record(L"P", L"USB001", STATUS_NO_ERROR, CODE_READY);
+        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+        const std::wstring held = metrics.Path();
+        {
+            FileHandle reader(CreateFileW(held.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(reader) << c.name;
+            g_directory = other.Path();
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                Cycle(metrics, {{&printer, PORT_USB, false, false}});
+            }
+            EXPECT_EQ(old.Files(), std::vector<std::wstring>{L"vq7100_fay_5.prom"}) << c.name;
+            EXPECT_EQ(other.Files(), std::vector<std::wstring>{L"vq7100_fay_5.prom"}) << c.name;
+            if (c.namedAgain) {
+                g_directory = old.Path();
+                Cycle(metrics, {{&printer, PORT_USB, false, false}});
+            }
+        }
+        if (c.endsNext) {
+            metrics.OnQueryingEnded();
+        } else {
+            Cycle(metrics, {{&printer, PORT_USB, false, false}});
+        }
+        EXPECT_EQ(old.Files().size(), c.namedAgain ? 1u : 0u) << c.name;
+        EXPECT_EQ(other.Files().size(), c.endsNext || c.namedAgain ? 0u : 1u) << c.name;
+        metrics.OnQueryingEnded();
+        EXPECT_TRUE(old.Files().empty()) << c.name;
+        EXPECT_TRUE(other.Files().empty()) << c.name;
+    }
+    EXPECT_TRUE(report.paths.empty());
+}
+
+// Another user of a shared folder who makes a file of the name a temporary file once had,
+// and keeps it open, neither stops the writes nor has the file written into or removed.
+TEST_F(MetricsFileTest, TheTemporaryFileIsNeverOneThatWasThere)
+{
+    const std::wstring planted = folder.Path() + L"\\vq7100_gus_6.prom.tmp";
+    {
+        FileHandle file(CreateFileW(planted.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.Get(), "planted", 7, &written, nullptr));
+    }
+    FileHandle holder(CreateFileW(planted.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+    MetricsFile metrics(&ReadTestDirectory, L"gus", 6, "7.1.3.1", report, &TestClock);
+    PrinterStatusRecord printer = Record(L"P", L"USB001", STATUS_NO_ERROR, CODE_READY);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        Cycle(metrics, {{&printer, PORT_USB, false, false}});
+        EXPECT_NE(ReadFileBytes(metrics.Path()).find("vq7100_printer_up"), std::string::npos);
+    }
+    holder.Reset();
+    EXPECT_EQ(ReadFileBytes(planted), "planted");
+    std::vector<std::wstring> files = folder.Files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"vq7100_gus_6.prom", L"vq7100_gus_6.prom.tmp"}));
+    metrics.OnQueryingEnded();
+    EXPECT_EQ(folder.Files(), std::vector<std::wstring>{L"vq7100_gus_6.prom.tmp"});
 }
 
 TEST(MetricsDirectorySetting, OnlyAnExistingFolderTurnsTheMetricsOn)

@@ -44,8 +44,40 @@ void SplitStartLine(const std::wstring& line, std::wstring& program, std::wstrin
 TEST_F(StatusDialogProgramTest, ProgramPathIsBesideTheRunningExecutable)
 {
     wchar_t path[MAX_PATH];
-    StatusDialogProgramPath(path);
+    EXPECT_TRUE(StatusDialogProgramPath(path));
     EXPECT_EQ(path, BesideTestProgram(L"vq7100sd.exe"));
+}
+
+// A path that does not fit is no path: the program is never named by its bare name, which
+// the shell would search for in the current folder and along PATH.
+TEST(StatusDialogProgramBeside, OnlyAWholeFullPathIsAPath)
+{
+    // A folder whose path leaves room for a name of 12 characters and its terminator.
+    const std::wstring deep = L"C:\\" + std::wstring(MAX_PATH - 17, L'd') + L"\\";
+    struct Case {
+        std::wstring executable;
+        bool cutShort;  // the platform filled its whole buffer: the path is longer
+        std::wstring expected;  // empty: no path
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Velmar\\vq7100sm.exe", false,
+         L"C:\\Program Files\\Velmar\\vq7100sd.exe"},
+        {deep + L"vq7100sm.exe", false, deep + L"vq7100sd.exe"},
+        {deep + L"vq7100smm.exe", true, L""},
+        // The executable's shorter name fits there; the program's does not.
+        {L"C:\\" + std::wstring(MAX_PATH - 16, L'd') + L"\\sm.exe", false, L""},
+        {L"vq7100sm.exe", false, L""},
+        {L"", false, L""},
+    };
+    for (const Case& c : cases) {
+        wchar_t path[MAX_PATH];
+        wcscpy(path, L"stale");
+        const DWORD length = c.cutShort ? MAX_PATH : static_cast<DWORD>(c.executable.size());
+        EXPECT_EQ(StatusDialogProgramBeside(c.executable.c_str(), length, path),
+                  !c.expected.empty())
+            << c.executable.size();
+        EXPECT_EQ(std::wstring(path), c.expected) << c.executable.size();
+    }
 }
 
 TEST_F(StatusDialogProgramTest, StartPassesThePrinterNameAsTheWholeParameter)

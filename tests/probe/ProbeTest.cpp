@@ -467,17 +467,19 @@ TEST(Probe, NagiosOptionValuesInEveryGetoptSpelling)
 }
 
 // The toner history the monitor would have kept of a queue: 20 days of 100 pages a day, one
-// point of toner each day, down to 41 %. Removed again at the end.
+// point of toner each day, down to 41 %, the last reading endsDaysAgo days ago. Removed again
+// at the end.
 class QueueTonerHistory {
 public:
-    explicit QueueTonerHistory(const wchar_t* queue)
+    explicit QueueTonerHistory(const wchar_t* queue, int endsDaysAgo = 1)
     {
         TonerHistory history;
         const long long now = TonerHistoryBook::SystemClock();
         m_written = history.Allocate() && TonerHistoryFolder(m_folder) &&
                     TonerHistoryPath(m_folder, queue, m_path);
         for (int day = 0; m_written && day < 20; ++day) {
-            history.Record({now - (20 - day) * 86400LL, 60 - day, 1000 + 100 * day});
+            history.Record(
+                {now - (19 + endsDaysAgo - day) * 86400LL, 60 - day, 1000 + 100 * day});
         }
         m_written = m_written && WriteTonerHistory(m_path, history);
     }
@@ -593,6 +595,28 @@ TEST(Probe, NagiosQueueOfAnotherPrinterIsUnknown)
             EXPECT_EQ(std::vector<std::string>{c.line}, run.lines);
         }
     }
+}
+
+// The monitor did not run for 22 days while others printed 100 pages a day: the printer now
+// says 19 % and 2200 pages more. The days threshold judges the 19 days left that those weeks
+// give as printing time, not the 9 that their pages without their time would.
+TEST(Probe, NagiosDaysThresholdsAfterAnAbsence)
+{
+    const wchar_t* queue = L"Probe Absence Queue";
+    const SpoolerQueue spoolerQueue(queue, kDriver, L"127.0.0.1");
+    ASSERT_TRUE(spoolerQueue.Added());
+    QueueTonerHistory history(queue, 22);
+    ASSERT_TRUE(history.Written());
+    const int counter = 2900 + 2200;
+    PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).Toner(19, 0)
+                                          .Paper(counter & 0xFF, counter >> 8).bytes, {});
+    ASSERT_TRUE(printer.Running());
+    const ProbeRun run = RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()), L"-H",
+                                   L"127.0.0.1", L"--queue", queue, L"-w", L"days=14:"});
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    const size_t at = run.output.find("toner_days_left=");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_NEAR(atoi(run.output.c_str() + at + 16), 19, 19 * 0.15) << run.output;
 }
 
 // Help and version go to standard output and end with 0, also in the plugin's format; a host

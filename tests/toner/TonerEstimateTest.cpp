@@ -25,9 +25,24 @@ public:
         EXPECT_TRUE(m_history.Allocate());
     }
 
-    // Prints over whole days from now on: pagesPerWorkday on Monday to Friday, spread over
-    // the hours from 9 to 17, readingsPerHour readings an hour.
+    // Prints and reads over whole days from now on (Run).
     void RunDays(int days, int pagesPerWorkday, int weekendPages = 0, int readingsPerHour = 1)
+    {
+        Run(days, pagesPerWorkday, weekendPages, readingsPerHour, true);
+    }
+    // The monitor does not run for days while others print as RunDays does; it starts again
+    // from its history file and reads the printer once.
+    void Away(int days, int pagesPerWorkday)
+    {
+        Run(days, pagesPerWorkday, 0, 1, false);
+        static char text[TONER_HISTORY_MOST_BYTES];
+        const size_t size = m_history.Compose(text, sizeof text);
+        EXPECT_TRUE(m_history.Parse(text, size));
+        Wait(60);
+    }
+    // Prints over whole days from now on: pagesPerWorkday on Monday to Friday, spread over
+    // the hours from 9 to 17, readingsPerHour readings an hour when read.
+    void Run(int days, int pagesPerWorkday, int weekendPages, int readingsPerHour, bool read)
     {
         for (int d = 0; d < days; ++d) {
             const bool weekend = ((m_time - MONDAY) / DAY % 7) >= 5;
@@ -38,7 +53,9 @@ public:
                 }
                 for (int r = 0; r < readingsPerHour; ++r) {
                     m_time += HOUR / readingsPerHour;
-                    Read();
+                    if (read) {
+                        Read();
+                    }
                 }
             }
         }
@@ -244,6 +261,19 @@ const Trace kTraces[] = {
      [](SimulatedPrinter& p) { p.RunDays(2, 420); }, 50, 100, 0, 10, -1, 0, 0, 0},
     {"a printer that always reports 0 toner",
      [](SimulatedPrinter& p) { p.RunDays(30, 280); }, 100, 0, 0, 1, -1, 0, 0, 0},
+    {"back from three weeks away while others printed",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Away(21, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three weeks away while the printer stood idle",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Away(21, 0);
+         p.RunDays(1, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
     {"a printer that reports a level above 100",
      [](SimulatedPrinter& p) { p.RunDays(30, 280); }, 100, 255, 0, 1, -1, 0, 0, 0},
 };
@@ -501,6 +531,29 @@ TEST(TonerEstimateTest, HolidayNeitherSwingsNorJumpsTheDays)
         const double truth = now.pagesLeft / (1000.0 / 7);
         EXPECT_NEAR(now.daysLeft, truth, truth * 0.15 + 1) << "printing day " << day;
         last = now.daysLeft;
+    }
+}
+
+// Six weeks of 1000 pages a week, three weeks in which the monitor did not run while others
+// printed as much, then every day of the weeks after: the weeks away count as the printing
+// time they were, so the days left stay as near the truth as those of a desk that stayed.
+TEST(TonerEstimateTest, AbsenceWhileOthersPrintedCountsItsTime)
+{
+    SimulatedPrinter away(150, 100, 0);
+    SimulatedPrinter stayed(150, 100, 0);
+    away.RunDays(42, 200);
+    stayed.RunDays(42, 200);
+    away.Away(21, 200);
+    stayed.RunDays(21, 200);
+    for (int day = 0; day < 21; ++day) {
+        const TonerForecast forecast = away.Forecast();
+        ASSERT_NE(forecast.daysLeft, TONER_UNKNOWN) << "day " << day;
+        const double truth = away.TruePagesLeft() / (1000.0 / 7);
+        EXPECT_NEAR(forecast.daysLeft, truth, truth * 0.15 + 0.5) << "day " << day;
+        EXPECT_NEAR(forecast.daysLeft, stayed.Forecast().daysLeft, truth * 0.15 + 0.5)
+            << "day " << day;
+        away.RunDays(1, 200);
+        stayed.RunDays(1, 200);
     }
 }
 
