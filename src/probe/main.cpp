@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "framework/Handles.h"
 #include "metrics/Utf8Text.h"
@@ -58,9 +59,14 @@ ExchangeTiming ProbeTiming(DWORD timeoutSeconds, ULONGLONG started)
 }
 
 // A host name (any text that is no IPv4 or IPv6 address, as the exchange reads it) that the
-// system's resolver does not know; an address is never looked up.
+// system's resolver does not know; an address is never looked up. A text longer than a host
+// name can be is no name the exchange asks, whatever a local hosts file holds: it is not
+// looked up either.
 bool IsUnresolvableName(const ProbeArguments& arguments)
 {
+    if (wcsnlen(arguments.address, PRINTER_ADDRESS_MAX + 1) > PRINTER_ADDRESS_MAX) {
+        return true;
+    }
     char name[ADDRESS_TEXT_CAPACITY];
     ToUtf8(arguments.address, name, sizeof name);
     if (AddressLiteralFamily(name) != AF_UNSPEC) {

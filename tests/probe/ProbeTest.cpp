@@ -647,6 +647,34 @@ TEST(Probe, NagiosHelpVersionAndAnUnresolvableHost)
     }
 }
 
+// A host name is asked whole up to 253 characters; a longer text is no host name, even where
+// the system's resolver makes something of it: it is told as a name that does not resolve,
+// not as a printer that did not answer. Zeros before "177.0.0.1" (octal 127) make texts of
+// any length that the resolver reads as 127.0.0.1 by itself, with no hosts file and no query.
+TEST(Probe, NagiosHostNamesLongerThan253CharactersDoNotResolve)
+{
+    PrinterSimulator printer(AF_INET, StatusBlockBuilder().Category(1).bytes, {});
+    ASSERT_TRUE(printer.Running());
+    const struct {
+        size_t length;
+        DWORD exitCode;
+        const char* start;
+    } cases[] = {
+        {253, 0, "VQ7100 OK - "},
+        {254, 3, "VQ7100 UNKNOWN - cannot resolve the host name "},
+        {300, 3, "VQ7100 UNKNOWN - cannot resolve the host name "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string name = std::string(c.length - 9, '0') + "177.0.0.1";
+        const ProbeRun run = RunProbe({L"--nagios", L"--port", std::to_wstring(printer.Port()),
+                                       L"-t", L"3", L"-H", std::wstring(name.begin(), name.end())});
+        EXPECT_EQ(c.exitCode, run.exitCode) << run.output;
+        ASSERT_EQ(1u, run.lines.size()) << run.output;
+        EXPECT_EQ(0u, run.lines[0].find(c.start + name)) << run.lines[0];
+    }
+}
+
 // The real peer: snmpd started by the CTest fixture (see fixtures/snmpd).
 TEST(ProbeWithSnmpd, PrintsTheAgentsStatusBlock)
 {
