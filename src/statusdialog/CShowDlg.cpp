@@ -309,8 +309,11 @@ void CShowDlg::AnnounceChanges(const StatusDialogModel& before, bool firstRead) 
         before.state != m_model.state) {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_statePicture.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
     }
+    // A level not known is heard as the gauge's text, which names the printer's toner low.
+    const bool unknownLowChanged = m_model.tonerLook == TonerLook::Unknown &&
+                                   before.tonerLowLevel != m_model.tonerLowLevel;
     if (firstRead || before.tonerLook != m_model.tonerLook ||
-        before.tonerPercent != m_model.tonerPercent) {
+        before.tonerPercent != m_model.tonerPercent || unknownLowChanged) {
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_tonerGauge.m_hWnd, OBJID_CLIENT, CHILDID_SELF);
     }
     // The chart's value is the forecast's text, which rounds: told only when the text changes.

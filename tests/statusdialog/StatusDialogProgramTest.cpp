@@ -655,6 +655,52 @@ TEST_F(StatusDialogProgramTest, StateAndTonerChangesAreAnnouncedOnThePicturesTha
     EXPECT_TRUE(program.Ended());
 }
 
+// A printer that reports no level (255) and then its toner low changes what a screen reader
+// hears of the gauge ("Not known" becomes "Not known - Low (3)"): the change is told. A
+// toner-low level that changes beside a known level leaves the gauge's value as it was.
+TEST_F(StatusDialogProgramTest, TonerLowBesideAnUnknownLevelIsAnnouncedOnTheGauge)
+{
+    const std::wstring printer = Printer(L"unknown level");
+    Prepare(printer, L"128", L"128", L"1");
+    WriteStatusValue(printer.c_str(), L"TonerRemain", L"255");
+    WriteStatusValue(printer.c_str(), L"TonerLow", L"0");
+    DialogProcess program(L" " + printer);
+    HWND window = program.WaitForWindow(Title(printer).c_str());
+    ASSERT_NE(window, nullptr);
+    HWND gauge = GetDlgItem(window, IDC_SD_TONER_GAUGE);
+    WinEventRecorder events(GetProcessId(program.Process()), EVENT_OBJECT_VALUECHANGE,
+                            EVENT_OBJECT_VALUECHANGE);
+    ASSERT_TRUE(events.Hooked());
+    PumpUntil([] { return false; }, 1500, 50);
+    events.Clear();
+
+    WriteStatusValue(printer.c_str(), L"TonerLow", L"3");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_VALUECHANGE, gauge, OBJID_CLIENT, CHILDID_SELF,
+                               WINDOW_WAIT_MS))
+        << "the gauge's value changed to the toner low beside the unknown level";
+    const std::vector<AccessibleNode> read = ReadAccessible(gauge);
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read[0].value, TextOf(window, IDC_SD_TONER_VALUE));
+    EXPECT_NE(read[0].value, ModuleString(IDS_SD_NOT_KNOWN));
+
+    // A known level's value is its percentage alone: a new toner-low level beside it is no
+    // change of the gauge's value.
+    WriteStatusValue(printer.c_str(), L"TonerRemain", L"40");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    EXPECT_TRUE(events.WaitFor(EVENT_OBJECT_VALUECHANGE, gauge, OBJID_CLIENT, CHILDID_SELF,
+                               WINDOW_WAIT_MS));
+    PumpUntil([] { return false; }, 1500, 50);
+    events.Clear();
+    WriteStatusValue(printer.c_str(), L"TonerLow", L"5");
+    PostMessageW(window, WM_STATUS_DIALOG_UPDATE, 0, 0);
+    PumpUntil([] { return false; }, 1500, 50);
+    EXPECT_TRUE(events.Of(EVENT_OBJECT_VALUECHANGE, gauge).empty());
+
+    PostMessageW(window, WM_STATUS_DIALOG_CLOSE, 1, 0);
+    EXPECT_TRUE(program.Ended());
+}
+
 // A window that the monitor opens by itself for a problem is announced as an alert that names
 // the printer and its state; a window the user opened, or one for a printer that is well, is
 // not. A window whose first reads find the file busy shows "Reading..." and decides, and
