@@ -33,15 +33,18 @@ constexpr long long TRY_US = 1000000;
 // output: a quarter of it, at most 1 s.
 constexpr long long RESERVE_MS = 1000;
 
-enum class Outcome { Answered, NoAnswer, Unresolvable };
+enum class Outcome { Answered, NoAnswer, Unresolvable, AnotherPrintersQueue };
 
-// The asking, on a thread of its own so that the time limit holds whatever it waits for.
+// The asking, on a thread of its own so that the time limit holds whatever it waits for: the
+// --queue check's name lookups as much as the printer.
 struct Asking {
     const ProbeArguments* arguments;
     ULONGLONG started;  // the tick count when the probe began
     BYTE block[STATUS_BUFFER_SIZE];
     Outcome outcome;
     ReplyCheck wrongReply;  // without an answer: the printer's last reply that was none
+    QueuePrinter queueCheck;  // with --queue: whether the queue prints to the printer asked
+    wchar_t queueAddress[PRINTER_ADDRESS_CAPACITY];  // what the queue names
 };
 
 // Tries of about 1 s until the time limit is nearly spent, so that a slow printer (across a
@@ -85,6 +88,13 @@ DWORD WINAPI Ask(void* context)
 {
     Asking& asking = *static_cast<Asking*>(context);
     const ProbeArguments& arguments = *asking.arguments;
+    if (arguments.queue != nullptr) {
+        asking.queueCheck = CheckQueuePrinter(arguments, asking.queueAddress);
+        if (asking.queueCheck != QueuePrinter::Same) {
+            asking.outcome = Outcome::AnotherPrintersQueue;
+            return 0;
+        }
+    }
     bool answered = false;
     if (arguments.usbPort != nullptr) {
         Win32UsbPlatform usb;
@@ -125,20 +135,15 @@ DWORD TimeLeftMs(const ProbeArguments& arguments, ULONGLONG started)
 }
 
 // The toner history of --queue judges the printer asked only when the queue prints to it:
-// UNKNOWN, with what the queue names, otherwise. -1 when it does.
-int RefuseAnotherPrintersQueue(const ProbeArguments& arguments, const char* printerText)
+// UNKNOWN, with what the queue names, otherwise.
+int RefuseAnotherPrintersQueue(const Asking& asking, const char* printerText)
 {
-    wchar_t queueAddress[PRINTER_ADDRESS_CAPACITY];
-    const QueuePrinter check = CheckQueuePrinter(arguments, queueAddress);
-    if (check == QueuePrinter::Same) {
-        return -1;
-    }
     char queue[ADDRESS_TEXT_CAPACITY];
     char named[ADDRESS_TEXT_CAPACITY];
-    ToUtf8(arguments.queue, queue, sizeof queue);
-    ToUtf8(queueAddress, named, sizeof named);
+    ToUtf8(asking.arguments->queue, queue, sizeof queue);
+    ToUtf8(asking.queueAddress, named, sizeof named);
     char line[LINE_CAPACITY * 3];
-    if (check == QueuePrinter::NoQueue) {
+    if (asking.queueCheck == QueuePrinter::NoQueue) {
         snprintf(line, sizeof line, "no printer queue named %s", queue);
     } else {
         snprintf(line, sizeof line, "printer queue %s prints to %s, not to %s", queue, named,
@@ -172,13 +177,7 @@ int wmain(int argc, wchar_t** argv)
     const wchar_t* printer = arguments.usbPort != nullptr ? arguments.usbPort : arguments.address;
     char printerText[ADDRESS_TEXT_CAPACITY];
     ToUtf8(printer, printerText, sizeof printerText);
-    if (arguments.queue != nullptr) {
-        const int refused = RefuseAnotherPrintersQueue(arguments, printerText);
-        if (refused >= 0) {
-            return refused;
-        }
-    }
-    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}};
+    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}, QueuePrinter::Same, {}};
     KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
     if (!thread) {
         Ask(&asking);
@@ -189,6 +188,9 @@ int wmain(int argc, wchar_t** argv)
                  static_cast<unsigned long>(arguments.timeoutSeconds));
         // The asking thread may still wait inside the system: the process ends here.
         ExitProcess(static_cast<UINT>(TellNoStatus(arguments, printerText, why, NAGIOS_CRITICAL)));
+    }
+    if (asking.outcome == Outcome::AnotherPrintersQueue) {
+        return RefuseAnotherPrintersQueue(asking, printerText);
     }
     if (asking.outcome == Outcome::Unresolvable) {
         return TellNoStatus(arguments, printerText, "cannot resolve the host name",
