@@ -1,5 +1,7 @@
 #include "snmpv3/BerReader.h"
 
+#include "snmpv3/BerTags.h"
+
 bool BerReader::PeekTag(std::uint8_t& tag) const
 {
     if (AtEnd()) {
@@ -45,7 +47,7 @@ bool BerReader::ReadInteger(std::int64_t& value)
 {
     BerReader contents;
     BerReader rest = *this;
-    if (!rest.Read(0x02, contents) || contents.Size() == 0 || contents.Size() > 8) {
+    if (!rest.Read(BER_INTEGER, contents) || contents.Size() == 0 || contents.Size() > 8) {
         return false;
     }
     std::uint64_t bits = (contents.m_at[0] & 0x80) != 0 ? ~std::uint64_t{0} : 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "snmpv3/BerTags.h"
+
 void BerWriter::Element(std::uint8_t tag, const std::uint8_t* contents, std::size_t size)
 {
     std::uint8_t head[6] = {tag};
@@ -66,5 +68,5 @@ void BerWriter::Integer(std::int64_t value)
             (bytes[first] == 0xFF && (bytes[first + 1] & 0x80) != 0))) {
         ++first;
     }
-    Element(0x02, bytes + first, count - first);
+    Element(BER_INTEGER, bytes + first, count - first);
 }

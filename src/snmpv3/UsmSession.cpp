@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "snmpv3/BerTags.h"
 #include "snmpv3/SecretWipe.h"
 
 namespace {
@@ -10,7 +11,6 @@ constexpr std::int64_t MAX_INT32 = 2147483647;
 constexpr std::int64_t TIME_WINDOW_SECONDS = 150;  // RFC 3414 2.2.3
 constexpr std::size_t ENGINE_ID_MIN = 5;           // SnmpEngineID (5..32)
 constexpr std::size_t SALT_LENGTH = 8;
-constexpr std::uint8_t TAG_OCTET_STRING = 0x04;
 constexpr int MAX_DISCOVERIES = 2;  // the first, and once more for an engine that changed
 constexpr int MAX_RESYNCHRONIZATIONS = 1;
 constexpr std::int64_t AUTHORIZATION_ERROR = 16;
@@ -365,7 +365,7 @@ UsmStep UsmSession::TakeResponse(const Snmpv3Message& message, const ScopedPdu& 
         return Fail(UsmFailure::NotAuthorized);
     }
     if (pdu.errorStatus != 0 || pdu.bindingCount != 1 ||
-        !Same(pdu.firstName, m_object, m_objectSize) || pdu.firstValueTag != TAG_OCTET_STRING ||
+        !Same(pdu.firstName, m_object, m_objectSize) || pdu.firstValueTag != BER_OCTET_STRING ||
         pdu.firstValue.Size() != STATUS_BLOCK_SIZE) {
         return Fail(UsmFailure::NoStatusObject);
     }
