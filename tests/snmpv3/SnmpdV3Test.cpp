@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "fixtures/SnmpdPeer.h"
@@ -12,11 +10,20 @@
 #include "network/SnmpStatusRequest.h"
 #include "snmpv3/CngUsmCrypto.h"
 #include "snmpv3/SystemUsmClock.h"
+#include "snmpv3/UsmClock.h"
 #include "snmpv3/UsmSession.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A clock the test may move on, as a printer's restart would seem to the monitor.
+class MovableClock : public UsmClock {
+public:
+    std::uint64_t Milliseconds() const override { return system.Milliseconds() + ahead; }
+    SystemUsmClock system;
+    std::uint64_t ahead = 0;
+};
 
 // How an exchange ended: a step that ends the cycle, or no reply within the wait.
 struct Outcome {
@@ -142,7 +149,7 @@ protected:
 
     CngUsmCrypto crypto;
     UsmKeyCache keys{crypto};
-    SystemUsmClock clock;
+    MovableClock clock;
     WinsockSession winsock;
     Socket socket;
 };
@@ -184,6 +191,18 @@ TEST_F(SnmpdV3, ALaterCycleAsksOnceAndDerivesNothing)
         EXPECT_EQ(1, outcome.sent);
     }
     EXPECT_EQ(expansions, keys.Expansions());
+}
+
+TEST_F(SnmpdV3, AClockOutOfTheWindowIsResynchronizedOnceAndAnswered)
+{
+    const User user = {"v3sha512", UsmSecurityLevel::AuthPriv, UsmAuthProtocol::Sha512,
+                       "sha512-auth-pass", "sha512-priv-pass"};
+    UsmSession session(crypto, keys, clock);
+    ASSERT_EQ(UsmStep::Answered, Exchange(session, user).step);
+    clock.ahead = 1000 * 1000;  // the engine time asked is 1000 s ahead of the agent's
+    const Outcome outcome = Exchange(session, user);
+    ASSERT_EQ(UsmStep::Answered, outcome.step) << UsmFailureText(outcome.failure);
+    EXPECT_EQ(2, outcome.sent) << "the Get, refused as not in time, and the Get again";
 }
 
 TEST_F(SnmpdV3, FaultsAreNamedOrLeftUnanswered)
