@@ -105,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    StandInCrypto crypto;
-    UsmKeyCache keys(crypto);
+    // The cache is large and its keys are all zero here: one serves every input.
+    static StandInCrypto crypto;
+    static UsmKeyCache keys(crypto);
     StandInClock clock;
     UsmSession session(crypto, keys, clock);
     UsmCredentials credentials;
