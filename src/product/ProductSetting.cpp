@@ -9,17 +9,14 @@
 
 namespace {
 
-// The value's text from one key, checked; false when it is not a usable setting.
-bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
-                     SettingCheck check, wchar_t* text, size_t capacity)
+// The value's text from one key into `raw` (capacity + 1 units, zeroed), checked; false
+// when it is not a usable setting.
+bool ReadCheckedTextVia(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
+                        SettingCheck check, wchar_t* text, size_t capacity,
+                        const std::unique_ptr<wchar_t[]>& raw)
 {
     RegKey key;
     if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS) {
-        return false;
-    }
-    // Zeroed one unit past the bytes offered, so any value read is terminated.
-    std::unique_ptr<wchar_t[]> raw(new (std::nothrow) wchar_t[capacity + 1]());
-    if (!raw) {
         return false;
     }
     DWORD type = 0;
@@ -43,6 +40,20 @@ bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName
         BoundedCopy(text, capacity, raw.get());
     }
     return text[0] != L'\0' && (check == nullptr || check(text));
+}
+
+bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
+                     SettingCheck check, wchar_t* text, size_t capacity)
+{
+    // Zeroed one unit past the bytes offered, so any value read is terminated.
+    std::unique_ptr<wchar_t[]> raw(new (std::nothrow) wchar_t[capacity + 1]());
+    if (!raw) {
+        return false;
+    }
+    const bool read = ReadCheckedTextVia(root, keyPath, valueName, check, text, capacity, raw);
+    // Some settings are passphrases: their text does not stay behind in freed memory.
+    SecureZeroMemory(raw.get(), (capacity + 1) * sizeof(wchar_t));
+    return read;
 }
 
 }  // namespace
