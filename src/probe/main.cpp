@@ -12,6 +12,7 @@
 #include "network/AddressLiteral.h"
 #include "network/NetworkHandles.h"
 #include "network/NetworkStatusExchange.h"
+#include "network/UsmPrinterSessions.h"
 #include "probe/ConsoleOutput.h"
 #include "probe/ProbeArguments.h"
 #include "probe/ProbeReport.h"
@@ -41,6 +42,7 @@ struct Asking {
     BYTE block[STATUS_BUFFER_SIZE];
     Outcome outcome;
     ReplyCheck wrongReply;  // without an answer: the printer's last reply that was none
+    UsmFailure v3Failure;   // without an answer over SNMPv3: why, when the exchange knows
 };
 
 // Tries of about 1 s until the time limit is nearly spent, so that a slow printer (across a
@@ -89,8 +91,18 @@ DWORD WINAPI Ask(void* context)
     } else {
         NetworkExchangeOptions options = arguments.network;
         options.timing = ProbeTiming(arguments.timeoutSeconds, asking.started);
-        answered = NetworkStatusExchange(options, false).Fetch(arguments.address, asking.block,
-                                                               asking.wrongReply);
+        const NetworkStatusExchange exchange(options, false);
+        if (arguments.protocol.version == 3) {
+            // Never over version 1: unusable v3 settings fail with their reason.
+            UsmPrinterSessions session;
+            session.BeginCycle(arguments.protocol);
+            answered = exchange.Fetch(arguments.address, asking.block, asking.wrongReply, session);
+            bool firstTime = false;
+            asking.v3Failure = answered ? UsmFailure::None
+                                        : session.Failure(arguments.address, firstTime);
+        } else {
+            answered = exchange.Fetch(arguments.address, asking.block, asking.wrongReply);
+        }
     }
     asking.outcome = answered ? Outcome::Answered : Outcome::NoAnswer;
     return 0;
@@ -164,7 +176,7 @@ int wmain(int argc, wchar_t** argv)
             return refused;
         }
     }
-    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}};
+    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}, UsmFailure::None};
     KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
     if (!thread) {
         Ask(&asking);
@@ -182,7 +194,10 @@ int wmain(int argc, wchar_t** argv)
     }
     const bool answered = asking.outcome == Outcome::Answered;
     char wrongReply[WORDS_CAPACITY] = "";
-    if (!answered && asking.wrongReply.verdict == ReplyVerdict::WrongReply) {
+    if (!answered && asking.v3Failure != UsmFailure::None) {
+        Snmpv3FailureWords(asking.v3Failure, arguments.protocol.problem, wrongReply,
+                           sizeof wrongReply);
+    } else if (!answered && asking.wrongReply.verdict == ReplyVerdict::WrongReply) {
         WrongReplyWords(asking.wrongReply, wrongReply, sizeof wrongReply);
     }
     if (arguments.format != ProbeFormat::Report) {

@@ -179,3 +179,22 @@ const wchar_t* SnmpSettingName(SnmpSettingProblem problem)
     }
     return L"";
 }
+
+bool TakeSnmpName(const wchar_t* text, std::uint8_t (&name)[USM_NAME_MAX], size_t& size)
+{
+    if (!IsAcceptableName(text) || text[0] == L'\0') {
+        return false;
+    }
+    TakeUtf8(text, name, USM_NAME_MAX, size);
+    return size != 0;
+}
+
+bool TakeSnmpPassphrase(const wchar_t* text, std::uint8_t (&passphrase)[USM_PASSPHRASE_MAX],
+                        size_t& size)
+{
+    if (!IsAcceptablePassphrase(text)) {
+        return false;
+    }
+    TakeUtf8(text, passphrase, USM_PASSPHRASE_MAX, size);
+    return size != 0;
+}

@@ -41,5 +41,11 @@ struct SnmpProtocolSettings {
 // Reads the settings as they are now. With version 1 the v3 settings are not read.
 void ReadSnmpProtocolSettings(SnmpProtocolSettings& settings);
 
+// The checks and conversions of the settings for a name and a passphrase given elsewhere (the
+// probe's options): false, with nothing taken, for a text the setting would refuse.
+bool TakeSnmpName(const wchar_t* text, std::uint8_t (&name)[USM_NAME_MAX], size_t& size);
+bool TakeSnmpPassphrase(const wchar_t* text, std::uint8_t (&passphrase)[USM_PASSPHRASE_MAX],
+                        size_t& size);
+
 // The setting's name for the "not usable, reason" report ("SnmpAuthPassphrase").
 const wchar_t* SnmpSettingName(SnmpSettingProblem problem);

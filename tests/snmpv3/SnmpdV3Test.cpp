@@ -6,8 +6,7 @@
 #include "fixtures/SnmpdPeer.h"
 #include "network/NetworkHandles.h"
 #include "network/SnmpStatusObject.h"
-#include "network/SnmpStatusReply.h"
-#include "network/SnmpStatusRequest.h"
+#include "network/SnmpV1StatusRequest.h"
 #include "snmpv3/CngUsmCrypto.h"
 #include "snmpv3/SystemUsmClock.h"
 #include "snmpv3/UsmClock.h"
@@ -131,17 +130,15 @@ protected:
     // The block the same peer gives over SNMP v1 with the community.
     Bytes V1Block()
     {
-        BYTE request[STATUS_REQUEST_CAPACITY];
-        const size_t size = BuildStatusRequest("zazevu", request);
-        Send(request, size);
-        Bytes reply;
-        unsigned char buffer[STATUS_BUFFER_SIZE] = {};
-        unsigned char block[STATUS_BUFFER_SIZE] = {};
-        if (!Receive(reply) || reply.size() > sizeof buffer) {
+        SnmpV1StatusRequest request;
+        if (!request.Prepare("zazevu")) {
             return {};
         }
-        std::memcpy(buffer, reply.data(), reply.size());
-        if (!ExtractStatusBlock(buffer, reply.size(), block)) {
+        Send(request.Request(), static_cast<std::size_t>(request.RequestLength()));
+        Bytes reply;
+        unsigned char block[STATUS_BUFFER_SIZE] = {};
+        if (!Receive(reply) ||
+            request.Match(reply.data(), reply.size(), block).verdict != ReplyVerdict::Answer) {
             return {};
         }
         return Bytes(block, block + STATUS_BLOCK_SIZE);
