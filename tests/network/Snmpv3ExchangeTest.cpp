@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "fixtures/UsmTestAgent.h"
+#include "network/NetworkExchangeBatch.h"
 #include "network/NetworkHandles.h"
 #include "network/NetworkStatusExchange.h"
 #include "network/UsmPrinterSessions.h"
@@ -27,7 +30,8 @@ void SetText(std::uint8_t* field, std::size_t& size, const char* text)
 // from its own address and port.
 class V3Printer {
 public:
-    explicit V3Printer(const Bytes& block)
+    // At `address` and `port` (0: one of the system's choice).
+    explicit V3Printer(const Bytes& block, const char* address = "127.0.0.1", USHORT port = 0)
         : m_agent(m_crypto, Bytes{0x80, 0x00, 0x1F, 0x88, 0x04, 'p', 'r', 'n', '7'},
                   UsmAuthProtocol::Sha512, "hall-user", "hall-auth-pass", "hall-priv-pass"),
           m_block(block)
@@ -36,7 +40,8 @@ public:
         m_socket = Socket(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
         sockaddr_in local{};
         local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        local.sin_addr.s_addr = inet_addr(address);
+        local.sin_port = htons(port);
         int length = sizeof local;
         if (m_socket && bind(m_socket.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
             getsockname(m_socket.Get(), reinterpret_cast<sockaddr*>(&local), &length) == 0) {
@@ -154,6 +159,76 @@ TEST(Snmpv3Exchange, ForgedReplyIsDroppedAndTheGenuineOneCounts)
     EXPECT_EQ(2, printer.Gets());
     EXPECT_EQ(2u, expansions);
     EXPECT_EQ(expansions, sessions.Keys().Expansions());
+}
+
+// Records the order in which the printers' exchanges ended.
+class EndOrder : public NetworkExchangeBatch::Client {
+public:
+    explicit EndOrder(const std::vector<std::wstring>& addresses) : m_addresses(addresses) {}
+    const wchar_t* Address(size_t printer) override { return m_addresses[printer].c_str(); }
+    void Ended(size_t printer, const NetworkPrinterExchange& exchange) override
+    {
+        ended.push_back(printer);
+        answered.push_back(exchange.Answered());
+    }
+    std::vector<size_t> ended;
+    std::vector<bool> answered;
+
+private:
+    const std::vector<std::wstring>& m_addresses;
+};
+
+// Names each printer of the batch by a host name of its own; "silent" is 127.0.0.2, where
+// nobody listens, every other name the v3 printer at 127.0.0.1.
+int WSAAPI ResolveNames(const char* node, const char* service, const addrinfo* hints,
+                        addrinfo** result)
+{
+    if (hints->ai_family != AF_INET) {
+        return EAI_NONAME;
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo(std::strcmp(node, "silent") == 0 ? "127.0.0.2" : "127.0.0.1", service,
+                       &numeric, result);
+}
+
+// 32 printers on v3, each with a session of its own (a host name of its own) and its own
+// engine discovery, all end answered before a silent printer listed first ends: discovery is
+// part of each printer's own exchange and holds up nobody.
+TEST(Snmpv3Exchange, ThirtyTwoV3PrintersAllEndBeforeASilentOne)
+{
+    const Bytes block(STATUS_BLOCK_SIZE, 0x21);
+    V3Printer printer(block);
+    ASSERT_NE(0, printer.Port());
+    std::vector<std::wstring> addresses = {L"silent"};
+    for (int i = 0; i < 32; ++i) {
+        addresses.push_back(L"printer-" + std::to_wstring(i));
+    }
+
+    SnmpProtocolSettings settings;
+    settings.version = 3;
+    UsmCredentials& c = settings.credentials;
+    SetText(c.user, c.userSize, "hall-user");
+    c.auth = UsmAuthProtocol::Sha512;
+    SetText(c.authPassphrase, c.authPassphraseSize, "hall-auth-pass");
+    SetText(c.privPassphrase, c.privPassphraseSize, "hall-priv-pass");
+    NetworkExchangeOptions options{};
+    options.port = printer.Port();
+    options.resolve = &ResolveNames;
+    options.timing.windowUs = 300000;
+    UsmPrinterSessions sessions;
+    sessions.BeginCycle(settings);
+    EndOrder order(addresses);
+    NetworkExchangeBatch(options, false, ExchangeFamilies::V4Only).Run(addresses.size(), order,
+                                                                       sessions);
+    ASSERT_EQ(addresses.size(), order.ended.size());
+    EXPECT_EQ(0u, order.ended.back()) << "the silent printer ends last";
+    EXPECT_FALSE(order.answered.back());
+    for (size_t i = 0; i + 1 < order.ended.size(); ++i) {
+        EXPECT_TRUE(order.answered[i]) << "printer " << order.ended[i];
+    }
+    EXPECT_EQ(32, printer.Discoveries());
+    EXPECT_EQ(32, printer.Gets());
 }
 
 // Unusable v3 settings ask nothing and fail with their reason, reported the first time only
