@@ -122,6 +122,14 @@ int TellNoStatus(const ProbeArguments& arguments, const char* printer, const cha
     return 1;
 }
 
+// What is left of the time limit, which bounds the whole run (the --queue check included).
+DWORD TimeLeftMs(const ProbeArguments& arguments, ULONGLONG started)
+{
+    const ULONGLONG limitMs = arguments.timeoutSeconds * 1000ULL;
+    const ULONGLONG elapsedMs = GetTickCount64() - started;
+    return elapsedMs < limitMs ? static_cast<DWORD>(limitMs - elapsedMs) : 0;
+}
+
 // The toner history of --queue judges the printer asked only when the queue prints to it:
 // UNKNOWN, with what the queue names, otherwise. -1 when it does.
 int RefuseAnotherPrintersQueue(const ProbeArguments& arguments, const char* printerText)
@@ -180,7 +188,7 @@ int wmain(int argc, wchar_t** argv)
     KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
     if (!thread) {
         Ask(&asking);
-    } else if (WaitForSingleObject(thread.Get(), arguments.timeoutSeconds * 1000) !=
+    } else if (WaitForSingleObject(thread.Get(), TimeLeftMs(arguments, started)) !=
                WAIT_OBJECT_0) {
         char why[64];
         snprintf(why, sizeof why, "no answer within %lu s from",
