@@ -58,6 +58,9 @@ public:
     }
 
     USHORT Port() const { return m_port; }
+    // As a restart: engine boots one more, engine time from 0, before the next request.
+    void Restart() { m_restart = true; }
+    int Resynchronizations() const { return m_resynchronizations; }
     int Discoveries() const { return m_discoveries; }
     int Gets() const { return m_gets; }
 
@@ -82,12 +85,22 @@ private:
                 continue;
             }
             request.resize(static_cast<size_t>(got));
+            if (m_restart.exchange(false)) {
+                ++m_agent.boots;
+                m_agent.time = 0;
+            }
             if (!m_agent.Read(request)) {
                 continue;
             }
             if (m_agent.requestEngineId.empty()) {
                 ++m_discoveries;
                 Send(m_agent.Report(4, false), from);
+                continue;
+            }
+            if (m_agent.requestBoots != m_agent.boots) {
+                // A request from before the restart is out of the time window (RFC 3414 3.2).
+                ++m_resynchronizations;
+                Send(m_agent.Report(2, true), from);
                 continue;
             }
             ++m_gets;
@@ -113,12 +126,15 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_discoveries{0};
     std::atomic<int> m_gets{0};
+    std::atomic<bool> m_restart{false};
+    std::atomic<int> m_resynchronizations{0};
     std::thread m_thread;
 };
 
 // Through the product's exchange: the discovery is part of the printer's exchange, a forged
 // reply from the printer's own address is dropped and the genuine one after it still counts;
-// a later cycle asks once, with the engine kept and no key derived again.
+// a later cycle asks once, with the engine kept and no key derived again; after the printer
+// restarted, the next cycle re-synchronizes and is answered in the same exchange.
 TEST(Snmpv3Exchange, ForgedReplyIsDroppedAndTheGenuineOneCounts)
 {
     Bytes block;
@@ -141,8 +157,11 @@ TEST(Snmpv3Exchange, ForgedReplyIsDroppedAndTheGenuineOneCounts)
     options.timing.windowUs = 200000;  // time enough for the agent under Wine
     UsmPrinterSessions sessions;
     size_t expansions = 0;
-    for (int cycle = 0; cycle < 2; ++cycle) {
+    for (int cycle = 0; cycle < 3; ++cycle) {
         SCOPED_TRACE(cycle);
+        if (cycle == 2) {
+            printer.Restart();
+        }
         sessions.BeginCycle(settings);
         BYTE answer[STATUS_BUFFER_SIZE] = {};
         ReplyCheck wrong;
@@ -156,7 +175,8 @@ TEST(Snmpv3Exchange, ForgedReplyIsDroppedAndTheGenuineOneCounts)
         }
     }
     EXPECT_EQ(1, printer.Discoveries());
-    EXPECT_EQ(2, printer.Gets());
+    EXPECT_EQ(3, printer.Gets());
+    EXPECT_EQ(1, printer.Resynchronizations());
     EXPECT_EQ(2u, expansions);
     EXPECT_EQ(expansions, sessions.Keys().Expansions());
 }
