@@ -15,7 +15,7 @@ struct UsmPrinterSessions::Entry {
     UsmSession session;
     UsmStatusRequest request;
     UsmFailure failure = UsmFailure::None;  // when the exchange could not begin
-    unsigned long long lastCycle = 0;
+    unsigned long long lastUse = 0;
     unsigned reported = 0;  // a bit per UsmFailure already reported
 };
 
@@ -26,7 +26,6 @@ UsmPrinterSessions::~UsmPrinterSessions() = default;
 void UsmPrinterSessions::BeginCycle(const SnmpProtocolSettings& settings)
 {
     m_settings = settings;
-    ++m_cycle;
 }
 
 UsmPrinterSessions::Entry* UsmPrinterSessions::Find(const wchar_t* address)
@@ -39,7 +38,8 @@ UsmPrinterSessions::Entry* UsmPrinterSessions::Find(const wchar_t* address)
     return nullptr;
 }
 
-// The address's session; a new one in a free place, else in place of the one unused longest.
+// The address's session; a new one in a free place, else in place of the one prepared longest
+// ago: with more places than a batch runs exchanges at once, never one still running.
 UsmPrinterSessions::Entry* UsmPrinterSessions::Take(const wchar_t* address)
 {
     if (Entry* found = Find(address)) {
@@ -51,7 +51,7 @@ UsmPrinterSessions::Entry* UsmPrinterSessions::Take(const wchar_t* address)
             place = &entry;
             break;
         }
-        if (place == nullptr || entry->lastCycle < (*place)->lastCycle) {
+        if (place == nullptr || entry->lastUse < (*place)->lastUse) {
             place = &entry;
         }
     }
@@ -71,7 +71,7 @@ const ReplyMatcher* UsmPrinterSessions::Prepare(size_t, const wchar_t* address)
     if (entry == nullptr) {
         return nullptr;
     }
-    entry->lastCycle = m_cycle;
+    entry->lastUse = ++m_uses;
     entry->failure = UsmFailure::None;
     if (!m_settings.UsableVersion3() || !m_crypto.Ready()) {
         entry->failure = m_crypto.Ready() ? UsmFailure::Settings : UsmFailure::Crypto;

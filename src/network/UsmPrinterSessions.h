@@ -17,9 +17,11 @@
 // asked, each fails with UsmFailure::Settings (never over version 1). Used from one thread.
 class UsmPrinterSessions : public NetworkExchangeBatch::RequestSource {
 public:
-    // Printer addresses with a session of their own; beyond them the longest unused session
-    // is taken over (its printer then discovers its engine again).
+    // Printer addresses with a session of their own; beyond them the session prepared longest
+    // ago is taken over (its printer then discovers its engine again).
     static constexpr size_t CAPACITY = 256;
+    static_assert(CAPACITY > NetworkExchangeBatch::MAX_OPEN_EXCHANGES,
+                  "a session is never taken over while its exchange runs");
 
     UsmPrinterSessions();
     ~UsmPrinterSessions();
@@ -46,5 +48,5 @@ private:
     SystemUsmClock m_clock;
     SnmpProtocolSettings m_settings;
     std::unique_ptr<Entry> m_entries[CAPACITY];
-    unsigned long long m_cycle = 0;
+    unsigned long long m_uses = 0;
 };
