@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of the byte parsers natively with clang, from the same sources
 # the product uses, and runs each for a given time on its seed corpus.
 #   bash fuzz/run.sh [SECONDS] [TARGET...]     (default 60 s; targets: snmp_reply status_block
-#                                               device_info toner_history)
+#                                               device_info toner_history snmpv3_reply)
 # Prints each target's execution count; exits non-zero on any finding (the crashing input is
 # left in build/fuzz/).
 set -euo pipefail
@@ -10,13 +10,18 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(snmp_reply status_block device_info toner_history)
+[ ${#targets[@]} -gt 0 ] || targets=(snmp_reply status_block device_info toner_history snmpv3_reply)
 
 declare -A sources=(
   [snmp_reply]="fuzz/SnmpReplyFuzzer.cpp src/network/SnmpStatusReply.cpp"
   [status_block]="fuzz/StatusBlockFuzzer.cpp src/statusblock/StatusBlock.cpp"
   [device_info]="fuzz/DeviceInfoFuzzer.cpp src/statusblock/DeviceInfoBlock.cpp"
   [toner_history]="fuzz/TonerHistoryFuzzer.cpp src/toner/TonerHistory.cpp src/toner/TonerEstimate.cpp"
+  [snmpv3_reply]="fuzz/Snmpv3ReplyFuzzer.cpp fuzz/SecretWipeStandIn.cpp src/snmpv3/BerReader.cpp
+                  src/snmpv3/BerWriter.cpp src/snmpv3/UsmSecurityParameters.cpp
+                  src/snmpv3/Snmpv3Message.cpp src/snmpv3/ScopedPdu.cpp src/snmpv3/UsmSession.cpp
+                  src/snmpv3/UsmKeyCache.cpp src/snmpv3/UsmKey.cpp src/snmpv3/UsmCredentials.cpp
+                  src/snmpv3/UsmFailure.cpp"
 )
 out=build/fuzz
 mkdir -p "$out"

@@ -4,7 +4,7 @@
 # include that runs the other way, and every folder of src/ that the order leaves out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-order=(framework statusfile toner product query metrics statusblock usb network transport tray controls
+order=(framework statusfile toner product query metrics statusblock usb snmpv3 network transport tray controls
        monitor app statusdialog probe)
 
 status=0

@@ -2,8 +2,9 @@
 
 #include <cwchar>
 
+#include "metrics/EventSource.h"
+
 namespace {
-constexpr wchar_t EVENT_SOURCE[] = L"Velmar Q7100 Status Monitor";
 // The message of this identifier in the monitor's message table (resources/EventMessages.mc)
 // takes the three texts below as its inserts %1 to %3.
 constexpr DWORD EVENT_METRICS_UNWRITABLE = 1;

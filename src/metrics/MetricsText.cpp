@@ -1,5 +1,7 @@
 #include "metrics/MetricsText.h"
 
+#include "metrics/SnmpFailureCounter.h"
+
 namespace {
 
 struct StateName {
@@ -81,6 +83,10 @@ constexpr char STATUS_METRIC[] = "vq7100_printer_status";
 constexpr char STATUS_HELP[] =
     "1 for the kind of state the printer is in (ready, warning, error, offline), 0 for the "
     "others.";
+
+constexpr char SNMP_FAILURES_METRIC[] = "vq7100_printer_snmp_failures_total";
+constexpr char SNMP_FAILURES_HELP[] =
+    "Network printer exchanges that failed for an SNMPv3 reason since the monitor started.";
 
 void AppendHeader(TextBuffer& out, const char* name, const char* type, const char* help)
 {
@@ -189,6 +195,21 @@ void ComposeMetricsText(const MonitorSeries& monitor, const PrinterSeries* print
             out.AppendChar(',');
             AppendLabel(out, "status", kind.name);
             AppendValueLine(out, kind.state == state ? 1 : 0);
+        }
+    }
+
+    // The monitor's count since it started; the probe asks once and counts nothing.
+    if (monitor.hasCycle) {
+        AppendHeader(out, SNMP_FAILURES_METRIC, "counter", SNMP_FAILURES_HELP);
+        SnmpFailureCount failures[SNMP_FAILURE_REASONS_MAX];
+        const size_t reasons = SnmpFailureCounts(failures);
+        for (size_t i = 0; i < reasons; ++i) {
+            out.Append(SNMP_FAILURES_METRIC);
+            out.AppendChar('{');
+            AppendOwnerLabels(out, monitor);
+            out.AppendChar(',');
+            AppendLabel(out, "reason", failures[i].reason);
+            AppendValueLine(out, static_cast<long long>(failures[i].count));
         }
     }
 }

@@ -70,6 +70,16 @@ NetworkExchangeBatch::NetworkExchangeBatch(const NetworkExchangeOptions& options
 
 void NetworkExchangeBatch::Run(size_t printers, Client& client) const
 {
+    RunWith(printers, client, nullptr);
+}
+
+void NetworkExchangeBatch::Run(size_t printers, Client& client, RequestSource& source) const
+{
+    RunWith(printers, client, &source);
+}
+
+void NetworkExchangeBatch::RunWith(size_t printers, Client& client, RequestSource* source) const
+{
     if (printers == 0) {
         return;
     }
@@ -103,11 +113,16 @@ void NetworkExchangeBatch::Run(size_t printers, Client& client) const
                 continue;
             }
             owner[i] = next++;
-            if (!requests[i].Prepare(m_options.community)) {
+            const wchar_t* address = client.Address(owner[i]);
+            const ReplyMatcher* request =
+                source != nullptr ? source->Prepare(owner[i], address)
+                : requests[i].Prepare(m_options.community) ? &requests[i]
+                                                           : nullptr;
+            if (request == nullptr) {
                 client.Ended(owner[i], unanswered);
                 continue;
             }
-            exchanges[i].Start(client.Address(owner[i]), m_families, settings, requests[i]);
+            exchanges[i].Start(address, m_families, settings, *request);
             if (exchanges[i].Ended()) {
                 client.Ended(owner[i], exchanges[i]);
             } else {

@@ -25,6 +25,18 @@ public:
         ~Client() = default;
     };
 
+    // Gives each printer's request when the printers are not asked with the batch's own
+    // SNMPv1 request and the options' community (SNMPv3: each printer's own session).
+    class RequestSource {
+    public:
+        // The printer's request, ready to send and kept until its exchange has ended; null
+        // when none can be made, and the printer ends at once without an answer.
+        virtual const ReplyMatcher* Prepare(size_t printer, const wchar_t* address) = 0;
+
+    protected:
+        ~RequestSource() = default;
+    };
+
     // With pauseBetweenTries every exchange waits 100 ms after each send and after each
     // receive that brought nothing (platform 6.2 needs the time to deliver the reply).
     NetworkExchangeBatch(const NetworkExchangeOptions& options, bool pauseBetweenTries,
@@ -33,8 +45,12 @@ public:
     // Starts the printers in their order as sockets become free, and returns when every
     // printer's exchange has ended and the client has been told.
     void Run(size_t printers, Client& client) const;
+    // The same with the requests of `source`.
+    void Run(size_t printers, Client& client, RequestSource& source) const;
 
 private:
+    void RunWith(size_t printers, Client& client, RequestSource* source) const;
+
     const NetworkExchangeOptions& m_options;
     bool m_pauseBetweenTries;
     ExchangeFamilies m_families;

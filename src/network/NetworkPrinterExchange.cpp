@@ -97,6 +97,7 @@ void NetworkPrinterExchange::Start(const wchar_t* address, ExchangeFamilies fami
     m_request = &request;
     m_families = families;
     m_answered = false;
+    m_refused = false;
     m_wrongReply = ReplyCheck{};
     m_v6Tried = false;
     std::memset(m_block, 0, sizeof m_block);
@@ -204,7 +205,7 @@ void NetworkPrinterExchange::Advance(long long now, bool readable)
     for (;;) {
         switch (m_stage) {
         case Stage::Send:
-            Send();
+            Send(false);
             break;
         case Stage::PauseAfterSend:
             if (now < m_deadline) {
@@ -218,9 +219,15 @@ void NetworkPrinterExchange::Advance(long long now, bool readable)
             if (readable || now >= m_deadline) {
                 readable = false;
                 const Take taken = TakeDatagrams();
-                if (taken == Take::Answer) {
-                    End(true);
+                if (taken == Take::Answer || taken == Take::Refused) {
+                    m_refused = taken == Take::Refused;
+                    End(taken == Take::Answer);
                     return;
+                }
+                if (taken == Take::Resend) {
+                    // The protocol's next request goes out at once; it is no new try.
+                    Send(true);
+                    break;
                 }
                 if (taken == Take::Failed) {
                     // The socket is out of order for this window; its time still runs out.
@@ -244,7 +251,7 @@ void NetworkPrinterExchange::Advance(long long now, bool readable)
     }
 }
 
-void NetworkPrinterExchange::Send()
+void NetworkPrinterExchange::Send(bool protocolStep)
 {
     // An attempt's first send follows its name lookup at once: its time is read afresh.
     const long long now = m_settings.clock();
@@ -255,7 +262,9 @@ void NetworkPrinterExchange::Send()
         SOCKET_ERROR) {
         sendto(m_socket.Get(), data, length, 0, destination, m_destinationLength);
     }
-    ++m_pass;
+    if (!protocolStep) {
+        ++m_pass;
+    }
     m_windows = 0;
     if (m_settings.pauseBetweenTries) {
         m_stage = Stage::PauseAfterSend;
@@ -303,8 +312,15 @@ NetworkPrinterExchange::Take NetworkPrinterExchange::TakeDatagrams()
             continue;
         }
         const ReplyCheck check = m_request->Match(m_reply, static_cast<size_t>(received), m_block);
-        if (check.verdict == ReplyVerdict::Answer) {
+        switch (check.verdict) {
+        case ReplyVerdict::Answer:
             return Take::Answer;
+        case ReplyVerdict::Resend:
+            return Take::Resend;
+        case ReplyVerdict::Refused:
+            return Take::Refused;
+        default:
+            break;
         }
         if (check.verdict == ReplyVerdict::WrongReply) {
             m_wrongReply = check;

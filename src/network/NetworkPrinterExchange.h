@@ -49,6 +49,9 @@ public:
 
     bool Ended() const { return m_stage == Stage::Ended; }
     bool Answered() const { return m_answered; }
+    // The printer refused the request for a reason its protocol names (ReplyVerdict::Refused);
+    // the request's matcher tells the reason.
+    bool Refused() const { return m_refused; }
     // The last reply of the printer to this request that was no answer (verdict WrongReply),
     // else a Drop verdict: what the support tool tells when no answer came.
     const ReplyCheck& LastWrongReply() const { return m_wrongReply; }
@@ -61,13 +64,13 @@ public:
 
 private:
     enum class Stage { Send, PauseAfterSend, Receive, PauseAfterReceive, Ended };
-    enum class Take { Answer, Nothing, Failed };
+    enum class Take { Answer, Nothing, Failed, Resend, Refused };
 
     bool BeginV4();
     bool BeginV6();
     void BeginAttempt(long long attemptEnd);
     void NextAttempt(long long now);
-    void Send();
+    void Send(bool protocolStep);
     void BeginReceive(long long now);
     Take TakeDatagrams();
     void WindowEnded(long long now);
@@ -93,7 +96,8 @@ private:
     long long m_budgetEnd = 0;   // with a budget: when the last try must be over
     long long m_attemptEnd = 0;  // with a budget: when this attempt's tries are over
     bool m_answered = false;
+    bool m_refused = false;
     ReplyCheck m_wrongReply;
-    BYTE m_reply[STATUS_BUFFER_SIZE] = {};
+    BYTE m_reply[REPLY_DATAGRAM_CAPACITY] = {};
     BYTE m_block[STATUS_BUFFER_SIZE] = {};
 };

@@ -51,6 +51,13 @@ bool NetworkStatusExchange::Fetch(const wchar_t* address, BYTE (&block)[STATUS_B
     return FetchOver(ExchangeFamilies::V4ThenV6, address, block, wrongReply);
 }
 
+bool NetworkStatusExchange::Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE],
+                                  ReplyCheck& wrongReply,
+                                  NetworkExchangeBatch::RequestSource& source) const
+{
+    return FetchOver(ExchangeFamilies::V4ThenV6, address, block, wrongReply, &source);
+}
+
 bool NetworkStatusExchange::FetchV4(const wchar_t* address,
                                     BYTE (&block)[STATUS_BUFFER_SIZE]) const
 {
@@ -67,10 +74,16 @@ bool NetworkStatusExchange::FetchV6(const wchar_t* address,
 
 bool NetworkStatusExchange::FetchOver(ExchangeFamilies families, const wchar_t* address,
                                       BYTE (&block)[STATUS_BUFFER_SIZE],
-                                      ReplyCheck& wrongReply) const
+                                      ReplyCheck& wrongReply,
+                                      NetworkExchangeBatch::RequestSource* source) const
 {
     SinglePrinter printer(address, block);
-    NetworkExchangeBatch(m_options, m_pauseBetweenTries, families).Run(1, printer);
+    const NetworkExchangeBatch batch(m_options, m_pauseBetweenTries, families);
+    if (source != nullptr) {
+        batch.Run(1, printer, *source);
+    } else {
+        batch.Run(1, printer);
+    }
     wrongReply = printer.wrongReply;
     return printer.answered;
 }

@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include "network/NetworkExchangeBatch.h"
 #include "network/NetworkExchangeOptions.h"
 #include "network/NetworkPrinterExchange.h"
 #include "statusblock/StatusBlock.h"
@@ -23,6 +24,10 @@ public:
     bool Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE],
                ReplyCheck& wrongReply) const;
 
+    // The same with the request of `source` (an SNMPv3 session) instead of the community's.
+    bool Fetch(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE], ReplyCheck& wrongReply,
+               NetworkExchangeBatch::RequestSource& source) const;
+
     // One attempt over one address family. A text that is no IPv4 or IPv6 address is a host
     // name.
     bool FetchV4(const wchar_t* address, BYTE (&block)[STATUS_BUFFER_SIZE]) const;
@@ -30,7 +35,8 @@ public:
 
 private:
     bool FetchOver(ExchangeFamilies families, const wchar_t* address,
-                   BYTE (&block)[STATUS_BUFFER_SIZE], ReplyCheck& wrongReply) const;
+                   BYTE (&block)[STATUS_BUFFER_SIZE], ReplyCheck& wrongReply,
+                   NetworkExchangeBatch::RequestSource* source = nullptr) const;
 
     const NetworkExchangeOptions& m_options;
     bool m_pauseBetweenTries;

@@ -76,6 +76,37 @@ private:
     NetworkQueryDone& m_done;
 };
 
+// The decoding client that first tells a v3 failure of a printer not answered.
+class Snmpv3Client : public NetworkExchangeBatch::Client {
+public:
+    Snmpv3Client(NetworkQuery* queries, NetworkQueryDone& done, UsmPrinterSessions& sessions,
+                 SnmpFailureReport& failures)
+        : m_decoding(queries, done), m_queries(queries), m_sessions(sessions),
+          m_failures(failures)
+    {
+    }
+
+    const wchar_t* Address(size_t printer) override { return m_decoding.Address(printer); }
+    void Ended(size_t printer, const NetworkPrinterExchange& exchange) override
+    {
+        if (!exchange.Answered()) {
+            bool firstTime = false;
+            const NetworkQuery& query = m_queries[printer];
+            const UsmFailure failure = m_sessions.Failure(query.szAddress, firstTime);
+            if (failure != UsmFailure::None) {
+                m_failures.OnSnmpFailure(query, failure, firstTime);
+            }
+        }
+        m_decoding.Ended(printer, exchange);
+    }
+
+private:
+    DecodingClient m_decoding;
+    NetworkQuery* m_queries;
+    UsmPrinterSessions& m_sessions;
+    SnmpFailureReport& m_failures;
+};
+
 }  // namespace
 
 int QueryNetworkStatus(CThreadQueryStatus& worker, PrinterStatusRecord& record, int& bReport,
@@ -109,4 +140,12 @@ void QueryNetworkPrinters(CThreadQueryStatus& worker, NetworkQuery* queries, siz
     }
     DecodingClient client(queries, count, printerOf.get(), firstQuery.get(), done);
     NetworkExchangeBatch(options, worker.m_bVersion62).Run(client.Printers(), client);
+}
+
+void QueryNetworkPrintersV3(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
+                            NetworkQueryDone& done, const NetworkExchangeOptions& options,
+                            UsmPrinterSessions& sessions, SnmpFailureReport& failures)
+{
+    Snmpv3Client client(queries, done, sessions, failures);
+    NetworkExchangeBatch(options, worker.m_bVersion62).Run(count, client, sessions);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/NetworkExchangeOptions.h"
+#include "network/UsmPrinterSessions.h"
 #include "query/CThreadQueryStatus.h"
 #include "query/PrinterExchange.h"
 #include "query/PrinterStatusRecord.h"
@@ -24,3 +25,19 @@ int QueryNetworkStatusV6(CThreadQueryStatus& worker, PrinterStatusRecord& record
 // decodes for itself.
 void QueryNetworkPrinters(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
                           NetworkQueryDone& done, const NetworkExchangeOptions& options);
+
+// Told about a network printer that the SNMPv3 exchange could not ask or that refused it, for
+// a reason the exchange names; `firstTime` when this printer has not failed so before.
+class SnmpFailureReport {
+public:
+    virtual void OnSnmpFailure(const NetworkQuery& query, UsmFailure failure, bool firstTime) = 0;
+
+protected:
+    ~SnmpFailureReport() = default;
+};
+
+// QueryNetworkPrinters over SNMPv3: each printer with its session of `sessions`, begun for
+// this cycle. A printer not answered for a v3 reason is told to `failures` before `done`.
+void QueryNetworkPrintersV3(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
+                            NetworkQueryDone& done, const NetworkExchangeOptions& options,
+                            UsmPrinterSessions& sessions, SnmpFailureReport& failures);

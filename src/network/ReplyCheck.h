@@ -8,6 +8,13 @@ enum class ReplyVerdict {
     Drop,        // not a reply to this request (does not parse, another request-id): read
                  // and forgotten, as if it had never come
     WrongReply,  // the printer's reply to this request, but not an answer: the reason says why
+    // A step of a secured protocol (SNMPv3: the engine discovered, the clock re-synchronized):
+    // the request has changed and is sent at once, with fresh receive windows, within the
+    // exchange's time. The protocol bounds how often it may come in one exchange.
+    Resend,
+    // The printer refused this request for a reason the protocol names (SNMPv3: a wrong
+    // digest, an unknown user): the exchange ends at once without an answer.
+    Refused,
 };
 
 // Why a reply to this request is not an answer. The exchange drops it like any other

@@ -39,9 +39,16 @@ bool SnmpV1StatusRequest::Prepare(const char* community)
     return true;
 }
 
-ReplyCheck SnmpV1StatusRequest::Match(const BYTE (&datagram)[STATUS_BUFFER_SIZE], size_t length,
+ReplyCheck SnmpV1StatusRequest::Match(const BYTE* datagram, size_t length,
                                       BYTE (&block)[STATUS_BUFFER_SIZE]) const
 {
+    // A v1 reply longer than the status buffer is none of the printer's answers.
+    if (length > STATUS_BUFFER_SIZE) {
+        std::memset(block, 0, sizeof block);
+        return ReplyCheck{};
+    }
+    BYTE reply[STATUS_BUFFER_SIZE] = {};
+    std::memcpy(reply, datagram, length);
     const SentStatusRequest sent = {m_community, std::strlen(m_community), m_requestId};
-    return CheckStatusReply(datagram, length, sent, block);
+    return CheckStatusReply(reply, length, sent, block);
 }

@@ -15,7 +15,7 @@ public:
     long RequestId() const { return m_requestId; }
     const BYTE* Request() const override { return m_request; }
     int RequestLength() const override { return m_length; }
-    ReplyCheck Match(const BYTE (&datagram)[STATUS_BUFFER_SIZE], size_t length,
+    ReplyCheck Match(const BYTE* datagram, size_t length,
                      BYTE (&block)[STATUS_BUFFER_SIZE]) const override;
 
 private:

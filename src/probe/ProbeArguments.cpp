@@ -2,7 +2,10 @@
 
 #include <cwchar>
 
+#include "framework/Handles.h"
 #include "network/StatusCommunitySetting.h"
+#include "snmpv3/SecretWipe.h"
+#include "snmpv3/UsmProtocolNames.h"
 
 const wchar_t PROBE_USAGE[] =
     L"usage: vq7100probe [FORMAT] [--community TEXT] [--port N] [-t S] ADDRESS\r\n"
@@ -17,6 +20,19 @@ const wchar_t PROBE_USAGE[] =
     L"                    (default: the StatusCommunity setting, else zazevu)\r\n"
     L"  --port N          UDP port of the printer's SNMP agent, 1 to 65535 (default 161),\r\n"
     L"                    for agents behind a port forward or a test agent\r\n"
+    L"SNMPv3, with net-snmp's snmpget options (default: the SnmpVersion setting and\r\n"
+    L"the v3 settings, as the monitor uses them):\r\n"
+    L"  -v 1|3            SNMP version\r\n"
+    L"  -u USER           v3 user name\r\n"
+    L"  -l LEVEL          authPriv (default) or authNoPriv\r\n"
+    L"  -a PROTOCOL       MD5, SHA, SHA-256 (default), SHA-384 or SHA-512\r\n"
+    L"  -A PASSPHRASE     authentication passphrase, 8 to 128 characters\r\n"
+    L"  -x AES            privacy protocol (AES-128, the only one)\r\n"
+    L"  -X PASSPHRASE     privacy passphrase, 8 to 128 characters\r\n"
+    L"  -n CONTEXT        context name\r\n"
+    L"  --auth-file FILE, --priv-file FILE\r\n"
+    L"                    the passphrase from the file's first line (UTF-8), so that it\r\n"
+    L"                    stays off the process list\r\n"
     L"  -t, --timeout S   give up after S seconds, 1 to 3600 (default 10); a network\r\n"
     L"                    printer is asked about once a second until then\r\n"
     L"  -h, --help        this text;  -V, --version  the program's version\r\n"
@@ -109,6 +125,99 @@ const wchar_t* OptionValue(int argc, wchar_t** argv, int& i, const wchar_t* shor
     return named && i + 1 < argc ? argv[++i] : nullptr;
 }
 
+// The first line of a UTF-8 text file, at most `capacity` - 1 characters; false when the
+// file cannot be read or its first line is longer.
+bool ReadFirstLine(const wchar_t* path, wchar_t* line, int capacity)
+{
+    constexpr DWORD MAX_BYTES = 4 * USM_PASSPHRASE_MAX;
+    KernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return false;
+    }
+    char bytes[MAX_BYTES + 1] = {};
+    DWORD read = 0;
+    const bool done = ReadFile(file.Get(), bytes, MAX_BYTES, &read, nullptr) != FALSE;
+    DWORD end = 0;
+    while (end < read && bytes[end] != '\r' && bytes[end] != '\n') {
+        ++end;
+    }
+    const int start = end >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                              static_cast<unsigned char>(bytes[1]) == 0xBB &&
+                              static_cast<unsigned char>(bytes[2]) == 0xBF
+                          ? 3
+                          : 0;
+    const int units =
+        done && (end < read || read < MAX_BYTES) && end > static_cast<DWORD>(start)
+            ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes + start,
+                                  static_cast<int>(end) - start, line, capacity - 1)
+            : 0;
+    WipeSecret(bytes, sizeof bytes);
+    line[units > 0 ? units : 0] = L'\0';
+    return units > 0;
+}
+
+// A passphrase of -A/-X or of the first line of --auth-file/--priv-file.
+bool TakePassphrase(const wchar_t* value, bool fromFile, std::uint8_t (&passphrase)[USM_PASSPHRASE_MAX],
+                    size_t& size)
+{
+    if (size != 0) {
+        return false;
+    }
+    if (!fromFile) {
+        return TakeSnmpPassphrase(value, passphrase, size);
+    }
+    wchar_t line[SNMP_PASSPHRASE_MAX_CHARACTERS + 2];
+    const bool taken = ReadFirstLine(value, line, SNMP_PASSPHRASE_MAX_CHARACTERS + 2) &&
+                       TakeSnmpPassphrase(line, passphrase, size);
+    WipeSecret(line, sizeof line);
+    return taken;
+}
+
+// One of net-snmp's options at argv[i]: 2 the version taken, 1 a v3 option taken, 0 not such
+// an option, -1 refused.
+int ParseVersion3Option(int argc, wchar_t** argv, int& i, SnmpProtocolSettings& protocol,
+                        bool& levelGiven, bool& versionGiven)
+{
+    UsmCredentials& c = protocol.credentials;
+    const wchar_t* value = nullptr;
+    if ((value = OptionValue(argc, argv, i, L"-v", L"--snmp-version")) != nullptr) {
+        const bool known = wcscmp(value, L"1") == 0 || wcscmp(value, L"3") == 0;
+        if (!known || versionGiven) {
+            return -1;
+        }
+        protocol.version = value[0] == L'3' ? 3 : 1;
+        versionGiven = true;
+        return 2;
+    }
+    if ((value = OptionValue(argc, argv, i, L"-u", L"--user")) != nullptr) {
+        return c.userSize == 0 && TakeSnmpName(value, c.user, c.userSize) ? 1 : -1;
+    }
+    if ((value = OptionValue(argc, argv, i, L"-n", L"--context")) != nullptr) {
+        return c.contextSize == 0 && TakeSnmpName(value, c.context, c.contextSize) ? 1 : -1;
+    }
+    if ((value = OptionValue(argc, argv, i, L"-l", L"--security-level")) != nullptr) {
+        const bool taken = !levelGiven && ParseSecurityLevel(value, c.level);
+        levelGiven = true;
+        return taken ? 1 : -1;
+    }
+    if ((value = OptionValue(argc, argv, i, L"-a", L"--auth-protocol")) != nullptr) {
+        return ParseAuthProtocol(value, c.auth) ? 1 : -1;
+    }
+    if ((value = OptionValue(argc, argv, i, L"-x", L"--priv-protocol")) != nullptr) {
+        return ParsePrivProtocol(value) ? 1 : -1;
+    }
+    const bool authFile = (value = OptionValue(argc, argv, i, nullptr, L"--auth-file")) != nullptr;
+    if (authFile || (value = OptionValue(argc, argv, i, L"-A", L"--auth-passphrase")) != nullptr) {
+        return TakePassphrase(value, authFile, c.authPassphrase, c.authPassphraseSize) ? 1 : -1;
+    }
+    const bool privFile = (value = OptionValue(argc, argv, i, nullptr, L"--priv-file")) != nullptr;
+    if (privFile || (value = OptionValue(argc, argv, i, L"-X", L"--priv-passphrase")) != nullptr) {
+        return TakePassphrase(value, privFile, c.privPassphrase, c.privPassphraseSize) ? 1 : -1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool AsksForNagios(int argc, wchar_t** argv)
@@ -137,11 +246,23 @@ bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments)
     bool communityGiven = false;
     bool portGiven = false;
     bool timeoutGiven = false;
+    bool versionGiven = false;
+    bool levelGiven = false;
+    bool version3Option = false;
     arguments.network.port = SNMP_AGENT_PORT;
     for (int i = 1; i < argc; ++i) {
         const wchar_t* argument = argv[i];
         const wchar_t* value = nullptr;
         unsigned long number = 0;
+        const int v3 = ParseVersion3Option(argc, argv, i, arguments.protocol, levelGiven,
+                                           versionGiven);
+        if (v3 < 0) {
+            return false;
+        }
+        version3Option = version3Option || v3 == 1;
+        if (v3 > 0) {
+            continue;
+        }
         if (wcscmp(argument, L"--format=prometheus") == 0 || wcscmp(argument, L"--nagios") == 0) {
             if (formatGiven) {
                 return false;
@@ -218,5 +339,13 @@ bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments)
     if (!communityGiven) {
         ReadStatusCommunitySetting(arguments.network.community);
     }
-    return true;
+    if (!versionGiven) {
+        // As the monitor asks: the settings name the version and the credentials.
+        return !version3Option && (ReadSnmpProtocolSettings(arguments.protocol), true);
+    }
+    if (arguments.protocol.version != 3) {
+        return !version3Option;
+    }
+    // Version 3 asks with what the options give, and nothing of the community's.
+    return !communityGiven && arguments.protocol.credentials.Complete();
 }

@@ -4,6 +4,7 @@
 
 #include "network/NetworkExchangeOptions.h"
 #include "probe/NagiosCheck.h"
+#include "snmpv3/SnmpProtocolSettings.h"
 
 // How the probe tells what it learnt: "Key=value" lines for support staff, the printer
 // metrics in the Prometheus text format, or a monitoring plugin's status line.
@@ -20,6 +21,9 @@ struct ProbeArguments {
     const wchar_t* usbPort = nullptr;  // USB printer: port name such as USB001
     const wchar_t* queue = nullptr;    // plugin: the printer queue whose toner history forecasts
     NetworkExchangeOptions network{};
+    // SNMP version 1 with the community, or 3 with the credentials: from the options when
+    // they name the version, else from the settings as the monitor reads them.
+    SnmpProtocolSettings protocol;
     NagiosThresholds thresholds;       // plugin only
     DWORD timeoutSeconds = PROBE_DEFAULT_TIMEOUT_S;
     bool help = false;
@@ -30,7 +34,11 @@ struct ProbeArguments {
 extern const wchar_t PROBE_USAGE[];
 
 // Reads the command line as wmain gets it (argv[0] is the program). The community comes from
-// --community or else from the product's setting; the port from --port or else 161. -h or -V
+// --community or else from the product's setting; the port from --port or else 161. The SNMP
+// version and v3 credentials come from net-snmp's options (-v 3 -u -l -a -A -x -X -n, the
+// passphrases also from the first line of --auth-file and --priv-file), else from the
+// settings; v3 options without -v 3, or -v 3 without a user or a passphrase its level needs,
+// are refused. -h or -V
 // anywhere asks for the help or version text alone. False for anything it cannot take.
 bool ParseProbeArguments(int argc, wchar_t** argv, ProbeArguments& arguments);
 

@@ -41,3 +41,14 @@ void WrongReplyWords(const ReplyCheck& check, char* words, std::size_t capacity)
         break;
     }
 }
+
+void Snmpv3FailureWords(UsmFailure failure, SnmpSettingProblem problem, char* words,
+                        std::size_t capacity)
+{
+    if (failure == UsmFailure::Settings && problem != SnmpSettingProblem::None) {
+        std::snprintf(words, capacity, "SNMPv3: %s (%ls)", UsmFailureText(failure),
+                      SnmpSettingName(problem));
+        return;
+    }
+    std::snprintf(words, capacity, "SNMPv3: %s", UsmFailureText(failure));
+}

@@ -13,6 +13,7 @@
 #include "network/AddressLiteral.h"
 #include "network/NetworkHandles.h"
 #include "network/NetworkStatusExchange.h"
+#include "network/UsmPrinterSessions.h"
 #include "probe/ConsoleOutput.h"
 #include "probe/ProbeArguments.h"
 #include "probe/ProbeReport.h"
@@ -43,6 +44,7 @@ struct Asking {
     BYTE block[STATUS_BUFFER_SIZE];
     Outcome outcome;
     ReplyCheck wrongReply;  // without an answer: the printer's last reply that was none
+    UsmFailure v3Failure;   // without an answer over SNMPv3: why, when the exchange knows
     QueuePrinter queueCheck;  // with --queue: whether the queue prints to the printer asked
     wchar_t queueAddress[PRINTER_ADDRESS_CAPACITY];  // what the queue names
 };
@@ -105,8 +107,18 @@ DWORD WINAPI Ask(void* context)
     } else {
         NetworkExchangeOptions options = arguments.network;
         options.timing = ProbeTiming(arguments.timeoutSeconds, asking.started);
-        answered = NetworkStatusExchange(options, false).Fetch(arguments.address, asking.block,
-                                                               asking.wrongReply);
+        const NetworkStatusExchange exchange(options, false);
+        if (arguments.protocol.version == 3) {
+            // Never over version 1: unusable v3 settings fail with their reason.
+            UsmPrinterSessions session;
+            session.BeginCycle(arguments.protocol);
+            answered = exchange.Fetch(arguments.address, asking.block, asking.wrongReply, session);
+            bool firstTime = false;
+            asking.v3Failure = answered ? UsmFailure::None
+                                        : session.Failure(arguments.address, firstTime);
+        } else {
+            answered = exchange.Fetch(arguments.address, asking.block, asking.wrongReply);
+        }
     }
     asking.outcome = answered ? Outcome::Answered : Outcome::NoAnswer;
     return 0;
@@ -177,7 +189,8 @@ int wmain(int argc, wchar_t** argv)
     const wchar_t* printer = arguments.usbPort != nullptr ? arguments.usbPort : arguments.address;
     char printerText[ADDRESS_TEXT_CAPACITY];
     ToUtf8(printer, printerText, sizeof printerText);
-    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}, QueuePrinter::Same, {}};
+    Asking asking = {&arguments, started, {}, Outcome::NoAnswer, {}, UsmFailure::None,
+                     QueuePrinter::Same, {}};
     KernelHandle thread(CreateThread(nullptr, 0, &Ask, &asking, 0, nullptr));
     if (!thread) {
         Ask(&asking);
@@ -198,7 +211,10 @@ int wmain(int argc, wchar_t** argv)
     }
     const bool answered = asking.outcome == Outcome::Answered;
     char wrongReply[WORDS_CAPACITY] = "";
-    if (!answered && asking.wrongReply.verdict == ReplyVerdict::WrongReply) {
+    if (!answered && asking.v3Failure != UsmFailure::None) {
+        Snmpv3FailureWords(asking.v3Failure, arguments.protocol.problem, wrongReply,
+                           sizeof wrongReply);
+    } else if (!answered && asking.wrongReply.verdict == ReplyVerdict::WrongReply) {
         WrongReplyWords(asking.wrongReply, wrongReply, sizeof wrongReply);
     }
     if (arguments.format != ProbeFormat::Report) {

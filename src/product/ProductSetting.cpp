@@ -9,17 +9,14 @@
 
 namespace {
 
-// The value's text from one key, checked; false when it is not a usable setting.
-bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
-                     SettingCheck check, wchar_t* text, size_t capacity)
+// The value's text from one key into `raw` (capacity + 1 units, zeroed), checked; false
+// when it is not a usable setting.
+bool ReadCheckedTextVia(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
+                        SettingCheck check, wchar_t* text, size_t capacity,
+                        const std::unique_ptr<wchar_t[]>& raw)
 {
     RegKey key;
     if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS) {
-        return false;
-    }
-    // Zeroed one unit past the bytes offered, so any value read is terminated.
-    std::unique_ptr<wchar_t[]> raw(new (std::nothrow) wchar_t[capacity + 1]());
-    if (!raw) {
         return false;
     }
     DWORD type = 0;
@@ -45,23 +42,18 @@ bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName
     return text[0] != L'\0' && (check == nullptr || check(text));
 }
 
-bool ReadCheckedNumber(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
-                       DWORD maximum, DWORD& value)
+bool ReadCheckedText(HKEY root, const wchar_t* keyPath, const wchar_t* valueName,
+                     SettingCheck check, wchar_t* text, size_t capacity)
 {
-    RegKey key;
-    if (RegOpenKeyExW(root, keyPath, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS) {
+    // Zeroed one unit past the bytes offered, so any value read is terminated.
+    std::unique_ptr<wchar_t[]> raw(new (std::nothrow) wchar_t[capacity + 1]());
+    if (!raw) {
         return false;
     }
-    DWORD number = 0;
-    DWORD type = 0;
-    DWORD bytes = sizeof number;
-    if (RegQueryValueExW(key.Get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&number),
-                         &bytes) != ERROR_SUCCESS ||
-        type != REG_DWORD || bytes != sizeof number || number > maximum) {
-        return false;
-    }
-    value = number;
-    return true;
+    const bool read = ReadCheckedTextVia(root, keyPath, valueName, check, text, capacity, raw);
+    // Some settings are passphrases: their text does not stay behind in freed memory.
+    SecureZeroMemory(raw.get(), (capacity + 1) * sizeof(wchar_t));
+    return read;
 }
 
 }  // namespace
@@ -94,23 +86,6 @@ bool ReadProductSetting(const wchar_t* valueName, SettingCheck check, wchar_t* t
     }
     if (capacity != 0) {
         text[0] = L'\0';
-    }
-    return false;
-}
-
-bool ReadProductNumber(const wchar_t* valueName, DWORD maximum, DWORD& value)
-{
-    value = 0;
-    const struct {
-        HKEY root;
-        const wchar_t* path;
-    } sources[] = {{HKEY_LOCAL_MACHINE, POLICY_KEY_PATH},
-                   {HKEY_CURRENT_USER, POLICY_KEY_PATH},
-                   {HKEY_LOCAL_MACHINE, SETTINGS_KEY_PATH}};
-    for (const auto& source : sources) {
-        if (ReadCheckedNumber(source.root, source.path, valueName, maximum, value)) {
-            return true;
-        }
     }
     return false;
 }

@@ -17,8 +17,4 @@ bool ReadPolicySetting(const wchar_t* valueName, SettingCheck check, wchar_t* te
 bool ReadProductSetting(const wchar_t* valueName, SettingCheck check, wchar_t* text,
                         size_t capacity);
 
-// A number setting of the product (REG_DWORD): the machine's policy, else the user's, else the
-// value of the same name under the settings key. A value that is missing, of another type or
-// above maximum counts as unset there. False when no source holds a usable value; value is
-// then 0.
-bool ReadProductNumber(const wchar_t* valueName, DWORD maximum, DWORD& value);
+

@@ -1,6 +1,8 @@
 #include "transport/PrinterTransports.h"
 
 #include "network/NetworkStatusQuery.h"
+#include <new>
+
 #include "network/StatusCommunitySetting.h"
 #include "usb/UsbStatusExchange.h"
 
@@ -15,6 +17,22 @@ void PrinterTransports::QueryNetwork(CThreadQueryStatus& worker, NetworkQuery* q
 {
     if (m_options.followCommunitySetting) {
         ReadStatusCommunitySetting(m_options.community);
+        ReadSnmpProtocolSettings(m_protocol);
     }
-    QueryNetworkPrinters(worker, queries, count, done, m_options);
+    if (m_protocol.version != 3) {
+        QueryNetworkPrinters(worker, queries, count, done, m_options);
+        return;
+    }
+    // Version 3 never falls back to version 1: without its sessions no printer is asked.
+    if (!m_sessions) {
+        m_sessions.reset(new (std::nothrow) UsmPrinterSessions);
+    }
+    if (!m_sessions) {
+        for (size_t i = 0; i < count; ++i) {
+            done.OnNetworkQueryDone(queries[i], 0);
+        }
+        return;
+    }
+    m_sessions->BeginCycle(m_protocol);
+    QueryNetworkPrintersV3(worker, queries, count, done, m_options, *m_sessions, m_failureLog);
 }

@@ -38,7 +38,7 @@ policy_key = cpp_string(key_match.group(1)) if key_match else None
 constants = {m.group(1): m.group(2) for m in
              re.finditer(r'constexpr wchar_t (\w+_VALUE)\[\] = L"([^"]*)"', everything)}
 read_names = {constants[name] for name in
-              re.findall(r'Read(?:Policy|Product)(?:Setting|Number)\((\w+_VALUE)\b', everything)
+              re.findall(r'Read\w*\((\w+_VALUE)\b', everything)
               if name in constants}
 check(read_names, 'no policy reader found in the code')
 
@@ -49,6 +49,14 @@ known_languages = (set(re.findall(r'\{0x[0-9A-Fa-f]+, L"([A-Za-z_]+)"\}', select
 check(len(known_languages) == 15, 'language tables not found: %s' % sorted(known_languages))
 community_max = int(re.search(r'STATUS_COMMUNITY_MAX = (\d+);', everything).group(1))
 idle_poll_max = int(re.search(r'MAX_IDLE_POLL_SECONDS = (\d+);', everything).group(1))
+
+# The SNMPv3 names the code takes (without regard to case) and the lengths it accepts.
+names_source = code[os.path.join(source, 'src', 'snmpv3', 'UsmProtocolNames.cpp')]
+v3_names = {n.lower() for n in re.findall(r'L"([A-Za-z0-9-]+)"', names_source)}
+passphrase_max = int(re.search(r'SNMP_PASSPHRASE_MAX_CHARACTERS = (\d+);', everything).group(1))
+name_max = int(re.search(r'USM_NAME_MAX = (\d+);', everything).group(1))
+v3_text_max = {'SnmpUser': name_max, 'SnmpContext': name_max,
+               'SnmpAuthPassphrase': passphrase_max, 'SnmpPrivPassphrase': passphrase_max}
 
 admx_path = os.path.join(source, 'installer', 'policy', 'vq7100.admx')
 adml_path = os.path.join(source, 'installer', 'policy', 'en-US', 'vq7100.adml')
@@ -112,6 +120,20 @@ for policy in admx.findall('.//p:policies/p:policy', NS):
                   element.get('storeAsText') != 'true',
                   'the idle poll interval must be a number (REG_DWORD) from 0 to %d'
                   % idle_poll_max)
+
+        value_name = element.get('valueName')
+        if value_name in v3_text_max:
+            check(tag == 'text' and element.get('maxLength') == str(v3_text_max[value_name]),
+                  '%s must be limited to %d characters' % (value_name, v3_text_max[value_name]))
+        if value_name in ('SnmpSecurityLevel', 'SnmpAuthProtocol', 'SnmpPrivProtocol'):
+            for item in element.findall('p:item', NS):
+                value = item.find('p:value/p:string', NS).text
+                check(value.lower() in v3_names, '%s "%s" is not a name the programs take'
+                      % (value_name, value))
+        if value_name == constants.get('SNMP_VERSION_VALUE'):
+            values = {item.find('p:value/p:decimal', NS).get('value')
+                      for item in element.findall('p:item', NS)}
+            check(values == {'1', '3'}, 'the SNMP versions must be 1 and 3, not %s' % sorted(values))
 
 check(template_names == read_names,
       'policies the programs read but the template lacks: %s' % sorted(read_names - template_names))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "metrics/MetricsText.h"
+#include "metrics/SnmpFailureCounter.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ TEST(MetricsText, EveryMetricHasHelpAndTypeBeforeItsSamplesAndLinesEndInLineFeed
         "vq7100_printer_toner_pages_left",
         "vq7100_printer_toner_days_left",
         "vq7100_printer_last_answer_timestamp_seconds",
+        "vq7100_printer_snmp_failures_total",
     };
     EXPECT_EQ(helped, expected);
 }
@@ -184,6 +186,23 @@ TEST(MetricsText, WithoutACycleOrASessionTheirSeriesAndLabelAreLeftOut)
     EXPECT_EQ(text.find("vq7100_monitor_cycle_duration_seconds"), std::string::npos);
     EXPECT_EQ(text.find("session="), std::string::npos);
     EXPECT_NE(text.find("vq7100_printer_up{user=\"alice\",printer="), std::string::npos);
+    EXPECT_EQ(text.find("vq7100_printer_snmp_failures_total"), std::string::npos);
+}
+
+// The monitor's SNMPv3 failures since it started, a sample per reason counted so far.
+TEST(MetricsText, SnmpFailuresAreCountedPerReason)
+{
+    CountSnmpFailure("metrics_test_reason");
+    CountSnmpFailure("metrics_test_reason");
+    CountSnmpFailure("metrics_test_other");
+    const std::string text = Compose({kReady});
+    EXPECT_NE(text.find("# TYPE vq7100_printer_snmp_failures_total counter\n"), std::string::npos);
+    EXPECT_NE(text.find("vq7100_printer_snmp_failures_total{user=\"alice\",session=\"2\","
+                        "reason=\"metrics_test_reason\"} 2\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("vq7100_printer_snmp_failures_total{user=\"alice\",session=\"2\","
+                        "reason=\"metrics_test_other\"} 1\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -709,4 +709,113 @@ TEST(ProbeWithSnmpd, PrintsTheAgentsStatusBlock)
               noObject.lines);
 }
 
+bool WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written,
+                             nullptr) && written == text.size();
+}
+
+// The v3 users of snmpd answer the probe with the block version 1 gives; a refusal is told in
+// words with the plugin's CRITICAL state, a passphrase never. Passphrases also come from the
+// first line of a file.
+TEST(ProbeWithSnmpd, AsksOverSnmpv3WithNetSnmpsOptions)
+{
+    USHORT port = 0;
+    if (!SnmpdPort(port)) {
+        GTEST_SKIP() << "snmpd runs only under CTest (VQ_SNMPD_PORT_FILE not set)";
+    }
+    const std::wstring portText = std::to_wstring(port);
+    const ProbeRun v1 = RunProbe({L"--port", portText, L"--community", L"zazevu", L"127.0.0.1"});
+    ASSERT_EQ(0u, v1.exitCode);
+    const std::vector<std::vector<std::wstring>> users = {
+        {L"-u", L"v3sha256", L"-a", L"SHA-256", L"-A", L"sha256-auth-pass", L"-x", L"AES",
+         L"-X", L"sha256-priv-pass"},
+        {L"-u", L"v3sha512", L"-l", L"authPriv", L"-a", L"SHA-512", L"-A", L"sha512-auth-pass",
+         L"-X", L"sha512-priv-pass"},
+        {L"-u", L"v3sha1", L"-a", L"SHA", L"-A", L"sha1-auth-pass", L"-X", L"sha1-priv-pass"},
+        {L"-u", L"v3md5", L"-l", L"authNoPriv", L"-a", L"MD5", L"-A", L"md5-auth-pass"},
+    };
+    for (const auto& user : users) {
+        std::vector<std::wstring> arguments = {L"-v", L"3", L"--port", portText};
+        arguments.insert(arguments.end(), user.begin(), user.end());
+        arguments.push_back(L"127.0.0.1");
+        const ProbeRun run = RunProbe(arguments);
+        EXPECT_EQ(0u, run.exitCode) << run.output;
+        EXPECT_EQ(v1.lines, run.lines) << testing::PrintToString(user[1]);
+    }
+
+    const struct {
+        std::vector<std::wstring> options;
+        const char* line;
+    } refusals[] = {
+        {{L"-u", L"v3sha256", L"-A", L"not-the-auth-pass", L"-X", L"sha256-priv-pass"},
+         "VQ7100 CRITICAL - wrong reply from 127.0.0.1: SNMPv3: wrong digest"},
+        {{L"-u", L"nobody", L"-A", L"sha256-auth-pass", L"-X", L"sha256-priv-pass"},
+         "VQ7100 CRITICAL - wrong reply from 127.0.0.1: SNMPv3: unknown user name"},
+        {{L"-u", L"v3authonly", L"-A", L"authonly-pass", L"-X", L"authonly-priv"},
+         "VQ7100 CRITICAL - wrong reply from 127.0.0.1: SNMPv3: unsupported security level"},
+    };
+    for (const auto& refusal : refusals) {
+        std::vector<std::wstring> arguments = {L"--nagios", L"-v", L"3", L"--port", portText,
+                                               L"-t", L"3"};
+        arguments.insert(arguments.end(), refusal.options.begin(), refusal.options.end());
+        arguments.push_back(L"-H");
+        arguments.push_back(L"127.0.0.1");
+        const ProbeRun run = RunProbe(arguments);
+        EXPECT_EQ(2u, run.exitCode) << refusal.line;
+        EXPECT_EQ(std::vector<std::string>{refusal.line}, run.lines);
+        EXPECT_EQ(run.output.find("pass"), std::string::npos) << run.output;
+    }
+
+    // The passphrases from files' first lines.
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+    const std::wstring stem = std::wstring(temp) + L"vq7100probe-" +
+                              std::to_wstring(GetCurrentProcessId());
+    const std::wstring authFile = stem + L"-auth.txt";
+    const std::wstring privFile = stem + L"-priv.txt";
+    ASSERT_TRUE(WriteTextFile(authFile, "sha256-auth-pass\r\nsecond line\r\n"));
+    ASSERT_TRUE(WriteTextFile(privFile, "sha256-priv-pass\n"));
+    const ProbeRun fromFiles =
+        RunProbe({L"-v", L"3", L"--port", portText, L"-u", L"v3sha256", L"--auth-file", authFile,
+                  L"--priv-file", privFile, L"127.0.0.1"});
+    DeleteFileW(authFile.c_str());
+    DeleteFileW(privFile.c_str());
+    EXPECT_EQ(0u, fromFiles.exitCode);
+    EXPECT_EQ(v1.lines, fromFiles.lines);
+}
+
+// Options the v3 exchange cannot ask with are bad arguments: UNKNOWN for the plugin.
+TEST(Probe, BadSnmpv3OptionsAreUnknown)
+{
+    const std::vector<std::vector<std::wstring>> bad = {
+        {L"-u", L"alice", L"-A", L"long-enough", L"-X", L"long-enough"},  // without -v 3
+        {L"-v", L"2c", L"-u", L"alice"},
+        {L"-v", L"3", L"-A", L"long-enough", L"-X", L"long-enough"},       // no user
+        {L"-v", L"3", L"-u", L"alice", L"-A", L"short", L"-X", L"long-enough"},
+        {L"-v", L"3", L"-u", L"alice", L"-A", L"long-enough"},             // authPriv, no -X
+        {L"-v", L"3", L"-u", L"alice", L"-a", L"SHA-224", L"-A", L"long-enough", L"-X",
+         L"long-enough"},
+        {L"-v", L"3", L"-u", L"alice", L"-x", L"DES", L"-A", L"long-enough", L"-X",
+         L"long-enough"},
+        {L"-v", L"3", L"-u", L"alice", L"-l", L"noAuthNoPriv"},
+        {L"-v", L"3", L"-u", L"alice", L"--auth-file", L"Z:\\no\\such\\file", L"-X",
+         L"long-enough"},
+        {L"-v", L"3", L"--community", L"zazevu", L"-u", L"alice", L"-A", L"long-enough", L"-X",
+         L"long-enough"},
+    };
+    for (const auto& options : bad) {
+        std::vector<std::wstring> arguments = {L"--nagios"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(L"-H");
+        arguments.push_back(L"127.0.0.1");
+        const ProbeRun run = RunProbe(arguments);
+        EXPECT_EQ(3u, run.exitCode) << testing::PrintToString(options[1]);
+        EXPECT_EQ(run.output.find("long-enough"), std::string::npos);
+    }
+}
+
 }  // namespace
