@@ -16,5 +16,3 @@ bool ReadPolicySetting(const wchar_t* valueName, SettingCheck check, wchar_t* te
 // name under the settings key, read by the same rules.
 bool ReadProductSetting(const wchar_t* valueName, SettingCheck check, wchar_t* text,
                         size_t capacity);
-
-
