@@ -228,6 +228,71 @@ TEST(PrinterTransportsTest, QueuesNamingOnePrinterShareOneExchange)
     }
 }
 
+// Resolves a name of up to 63 characters to 127.0.0.1 only and a longer one to ::1 only.
+int WSAAPI ResolveByLength(const char* node, const char* service, const addrinfo* hints,
+                           addrinfo** result)
+{
+    const bool longName = std::strlen(node) > 63;
+    if (hints->ai_family != (longName ? AF_INET6 : AF_INET)) {
+        return EAI_NONAME;
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo(longName ? "::1" : "127.0.0.1", service, &numeric, result);
+}
+
+// Only queues naming the whole same address share an exchange: a host name that begins with
+// another queue's whole (63-character) host name, which is all a record's port field holds of
+// it, names another printer and gets its own exchange and its own answer.
+TEST(PrinterTransportsTest, AddressesAlikeInTheirFirst63CharactersAreDifferentPrinters)
+{
+    TempStatusFile file;
+    StatusBlockBuilder mainBlock;
+    mainBlock.Category(1).Toner(70, 0);
+    PrinterSimulator shortName(AF_INET, mainBlock.bytes, {});
+    ASSERT_TRUE(shortName.Running());
+    PrinterSimulator::Behaviour samePort;
+    samePort.port = shortName.Port();
+    StatusBlockBuilder annexBlock;
+    annexBlock.Category(1).Toner(20, 0);
+    PrinterSimulator longName(AF_INET6, annexBlock.bytes, samePort);
+    ASSERT_TRUE(longName.Running());
+
+    NetworkExchangeOptions options = OptionsForPort(shortName.Port());
+    options.resolve = &ResolveByLength;
+    FakeUsbPlatform usb;
+    PrinterTransports transports(usb, options);
+    MessageSink sink;
+    FakeSpooler spooler;
+    CThreadQueryStatus worker(spooler, transports);
+    sink.Serve(worker);
+
+    const std::wstring first(63, L'p');
+    ASSERT_EQ(static_cast<size_t>(PORT_NAME_CAPACITY - 1), first.size());
+    spooler.ports = {{L"IP_1", L"TCPMON.DLL"}, {L"IP_2", L"TCPMON.DLL"}};
+    spooler.addresses[L"IP_1"] = first;
+    spooler.addresses[L"IP_2"] = first + L".annex";
+    FakeQueue main;
+    main.name = L"Main";
+    main.driver = L"Velmar Q7100 Series PCL6";
+    main.port = L"IP_1";
+    FakeQueue annex = main;
+    annex.name = L"Annex";
+    annex.port = L"IP_2";
+    spooler.queues = {main, annex};
+
+    worker.OnQueryStatus(0, 0);
+    sink.Pump();
+
+    EXPECT_EQ(ReadStatusInt(L"Main", L"TonerRemain"), 70);
+    EXPECT_EQ(ReadStatusInt(L"Annex", L"TonerRemain"), 20) << "the annex printer's own answer";
+    EXPECT_EQ(shortName.Requests().size(), 1u);
+    EXPECT_EQ(longName.Requests().size(), 1u);
+    for (const auto& tray : sink.Of(WM_UPDATE_TRAY)) {
+        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(tray.wParam));
+    }
+}
+
 std::vector<DWORD> g_pauses;
 DWORD RecordPause(DWORD milliseconds)
 {
