@@ -24,18 +24,23 @@
 
 namespace {
 
-NetworkExchangeOptions OptionsForPort(USHORT port)
+// resolve: the name lookup the exchanges use; null keeps the system's.
+NetworkExchangeOptions OptionsForPort(USHORT port, ResolveAddressFn resolve = nullptr)
 {
     NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
     options.port = port;
+    if (resolve != nullptr) {
+        options.resolve = resolve;
+    }
     return options;
 }
 
 // The product's transports behind a worker that posts to a message sink; network printers
-// answer on `port` of the loopback. The scripted USB side is `usb`.
+// answer on `port` of the loopback, host names looked up by resolve (when not null). The
+// scripted USB side is `usb`.
 struct TransportCycle {
-    TransportCycle(SpoolerApi& spooler, USHORT port)
-        : options(OptionsForPort(port)), transports(usb, options), worker(spooler, transports)
+    TransportCycle(SpoolerApi& spooler, USHORT port, ResolveAddressFn resolve = nullptr)
+        : options(OptionsForPort(port, resolve)), transports(usb, options), worker(spooler, transports)
     {
         sink.Serve(worker);
     }
@@ -171,20 +176,37 @@ TEST(PrinterTransportsTest, HostNamesUpTo253CharactersAreLookedUpWhole)
     ReleaseRecords(const_cast<PrinterStatusRecord*>(records));
 }
 
+// Two ready printers on one port of the loopback: one at 127.0.0.1 with 70 % toner left, one
+// at ::1 with 20 %.
+struct TwoLoopbackPrinters {
+    static StatusBlockBuilder Ready(BYTE toner)
+    {
+        StatusBlockBuilder block;
+        block.Category(1).Toner(toner, 0);
+        return block;
+    }
+    static PrinterSimulator::Behaviour OnPort(USHORT port)
+    {
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.port = port;
+        return behaviour;
+    }
+
+    StatusBlockBuilder v4Block = Ready(70);
+    StatusBlockBuilder v6Block = Ready(20);
+    PrinterSimulator v4{AF_INET, v4Block.bytes, {}};
+    PrinterSimulator v6{AF_INET6, v6Block.bytes, OnPort(v4.Port())};
+};
+
 // Queues that name one printer (one per tray) share one exchange per cycle; each decodes the
 // answer into its own record and section. A queue of another printer has its own exchange.
 TEST(PrinterTransportsTest, QueuesNamingOnePrinterShareOneExchange)
 {
     TempStatusFile file;
-    StatusBlockBuilder ready;
-    ready.Category(1).Toner(70, 0);
-    PrinterSimulator shared(AF_INET, ready.bytes, {});
+    TwoLoopbackPrinters printers;
+    PrinterSimulator& shared = printers.v4;
+    PrinterSimulator& alone = printers.v6;
     ASSERT_TRUE(shared.Running());
-    PrinterSimulator::Behaviour samePort;
-    samePort.port = shared.Port();
-    StatusBlockBuilder other;
-    other.Category(1).Toner(20, 0);
-    PrinterSimulator alone(AF_INET6, other.bytes, samePort);
     ASSERT_TRUE(alone.Running());
 
     FakeSpooler spooler;
@@ -247,25 +269,12 @@ int WSAAPI ResolveByLength(const char* node, const char* service, const addrinfo
 TEST(PrinterTransportsTest, AddressesAlikeInTheirFirst63CharactersAreDifferentPrinters)
 {
     TempStatusFile file;
-    StatusBlockBuilder mainBlock;
-    mainBlock.Category(1).Toner(70, 0);
-    PrinterSimulator shortName(AF_INET, mainBlock.bytes, {});
-    ASSERT_TRUE(shortName.Running());
-    PrinterSimulator::Behaviour samePort;
-    samePort.port = shortName.Port();
-    StatusBlockBuilder annexBlock;
-    annexBlock.Category(1).Toner(20, 0);
-    PrinterSimulator longName(AF_INET6, annexBlock.bytes, samePort);
-    ASSERT_TRUE(longName.Running());
+    TwoLoopbackPrinters printers;
+    ASSERT_TRUE(printers.v4.Running());
+    ASSERT_TRUE(printers.v6.Running());
 
-    NetworkExchangeOptions options = OptionsForPort(shortName.Port());
-    options.resolve = &ResolveByLength;
-    FakeUsbPlatform usb;
-    PrinterTransports transports(usb, options);
-    MessageSink sink;
     FakeSpooler spooler;
-    CThreadQueryStatus worker(spooler, transports);
-    sink.Serve(worker);
+    TransportCycle cycle(spooler, printers.v4.Port(), &ResolveByLength);
 
     const std::wstring first(63, L'p');
     ASSERT_EQ(static_cast<size_t>(PORT_NAME_CAPACITY - 1), first.size());
@@ -281,14 +290,14 @@ TEST(PrinterTransportsTest, AddressesAlikeInTheirFirst63CharactersAreDifferentPr
     annex.port = L"IP_2";
     spooler.queues = {main, annex};
 
-    worker.OnQueryStatus(0, 0);
-    sink.Pump();
+    cycle.worker.OnQueryStatus(0, 0);
+    cycle.sink.Pump();
 
     EXPECT_EQ(ReadStatusInt(L"Main", L"TonerRemain"), 70);
     EXPECT_EQ(ReadStatusInt(L"Annex", L"TonerRemain"), 20) << "the annex printer's own answer";
-    EXPECT_EQ(shortName.Requests().size(), 1u);
-    EXPECT_EQ(longName.Requests().size(), 1u);
-    for (const auto& tray : sink.Of(WM_UPDATE_TRAY)) {
+    EXPECT_EQ(printers.v4.Requests().size(), 1u);
+    EXPECT_EQ(printers.v6.Requests().size(), 1u);
+    for (const auto& tray : cycle.sink.Of(WM_UPDATE_TRAY)) {
         ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(tray.wParam));
     }
 }
