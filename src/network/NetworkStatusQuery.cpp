@@ -25,6 +25,8 @@ int DecodeAnswer(bool answered, const BYTE (&block)[STATUS_BUFFER_SIZE],
 
 // Queues that name the same printer address share one exchange: the batch asks each
 // address once, and every queue naming it decodes the answer into its own record and section.
+// The whole addresses are compared: a record's port field holds only the first 63 characters,
+// and a longer host name that begins with another queue's names another printer.
 // printerOf[q] is the batch's number of query q's address; firstQuery[p] the first query of
 // address p.
 class DecodingClient : public NetworkExchangeBatch::Client {
@@ -39,7 +41,7 @@ public:
     {
         for (size_t q = 0; q < count; ++q) {
             size_t p = 0;
-            while (p < m_printers && _wcsicmp(Address(p), queries[q].record->szPortName) != 0) {
+            while (p < m_printers && _wcsicmp(Address(p), queries[q].szAddress) != 0) {
                 ++p;
             }
             if (p == m_printers) {

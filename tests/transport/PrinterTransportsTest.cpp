@@ -24,18 +24,23 @@
 
 namespace {
 
-NetworkExchangeOptions OptionsForPort(USHORT port)
+// resolve: the name lookup the exchanges use; null keeps the system's.
+NetworkExchangeOptions OptionsForPort(USHORT port, ResolveAddressFn resolve = nullptr)
 {
     NetworkExchangeOptions options = NetworkExchangeOptions::FromSettings();
     options.port = port;
+    if (resolve != nullptr) {
+        options.resolve = resolve;
+    }
     return options;
 }
 
 // The product's transports behind a worker that posts to a message sink; network printers
-// answer on `port` of the loopback. The scripted USB side is `usb`.
+// answer on `port` of the loopback, host names looked up by resolve (when not null). The
+// scripted USB side is `usb`.
 struct TransportCycle {
-    TransportCycle(SpoolerApi& spooler, USHORT port)
-        : options(OptionsForPort(port)), transports(usb, options), worker(spooler, transports)
+    TransportCycle(SpoolerApi& spooler, USHORT port, ResolveAddressFn resolve = nullptr)
+        : options(OptionsForPort(port, resolve)), transports(usb, options), worker(spooler, transports)
     {
         sink.Serve(worker);
     }
@@ -171,20 +176,37 @@ TEST(PrinterTransportsTest, HostNamesUpTo253CharactersAreLookedUpWhole)
     ReleaseRecords(const_cast<PrinterStatusRecord*>(records));
 }
 
+// Two ready printers on one port of the loopback: one at 127.0.0.1 with 70 % toner left, one
+// at ::1 with 20 %.
+struct TwoLoopbackPrinters {
+    static StatusBlockBuilder Ready(BYTE toner)
+    {
+        StatusBlockBuilder block;
+        block.Category(1).Toner(toner, 0);
+        return block;
+    }
+    static PrinterSimulator::Behaviour OnPort(USHORT port)
+    {
+        PrinterSimulator::Behaviour behaviour;
+        behaviour.port = port;
+        return behaviour;
+    }
+
+    StatusBlockBuilder v4Block = Ready(70);
+    StatusBlockBuilder v6Block = Ready(20);
+    PrinterSimulator v4{AF_INET, v4Block.bytes, {}};
+    PrinterSimulator v6{AF_INET6, v6Block.bytes, OnPort(v4.Port())};
+};
+
 // Queues that name one printer (one per tray) share one exchange per cycle; each decodes the
 // answer into its own record and section. A queue of another printer has its own exchange.
 TEST(PrinterTransportsTest, QueuesNamingOnePrinterShareOneExchange)
 {
     TempStatusFile file;
-    StatusBlockBuilder ready;
-    ready.Category(1).Toner(70, 0);
-    PrinterSimulator shared(AF_INET, ready.bytes, {});
+    TwoLoopbackPrinters printers;
+    PrinterSimulator& shared = printers.v4;
+    PrinterSimulator& alone = printers.v6;
     ASSERT_TRUE(shared.Running());
-    PrinterSimulator::Behaviour samePort;
-    samePort.port = shared.Port();
-    StatusBlockBuilder other;
-    other.Category(1).Toner(20, 0);
-    PrinterSimulator alone(AF_INET6, other.bytes, samePort);
     ASSERT_TRUE(alone.Running());
 
     FakeSpooler spooler;
@@ -223,6 +245,58 @@ TEST(PrinterTransportsTest, QueuesNamingOnePrinterShareOneExchange)
         }
         EXPECT_EQ(ReadStatusInt(L"Hall", L"TonerRemain"), 20);
     }
+    for (const auto& tray : cycle.sink.Of(WM_UPDATE_TRAY)) {
+        ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(tray.wParam));
+    }
+}
+
+// Resolves a name of up to 63 characters to 127.0.0.1 only and a longer one to ::1 only.
+int WSAAPI ResolveByLength(const char* node, const char* service, const addrinfo* hints,
+                           addrinfo** result)
+{
+    const bool longName = std::strlen(node) > 63;
+    if (hints->ai_family != (longName ? AF_INET6 : AF_INET)) {
+        return EAI_NONAME;
+    }
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo(longName ? "::1" : "127.0.0.1", service, &numeric, result);
+}
+
+// Only queues naming the whole same address share an exchange: a host name that begins with
+// another queue's whole (63-character) host name, which is all a record's port field holds of
+// it, names another printer and gets its own exchange and its own answer.
+TEST(PrinterTransportsTest, AddressesAlikeInTheirFirst63CharactersAreDifferentPrinters)
+{
+    TempStatusFile file;
+    TwoLoopbackPrinters printers;
+    ASSERT_TRUE(printers.v4.Running());
+    ASSERT_TRUE(printers.v6.Running());
+
+    FakeSpooler spooler;
+    TransportCycle cycle(spooler, printers.v4.Port(), &ResolveByLength);
+
+    const std::wstring first(63, L'p');
+    ASSERT_EQ(static_cast<size_t>(PORT_NAME_CAPACITY - 1), first.size());
+    spooler.ports = {{L"IP_1", L"TCPMON.DLL"}, {L"IP_2", L"TCPMON.DLL"}};
+    spooler.addresses[L"IP_1"] = first;
+    spooler.addresses[L"IP_2"] = first + L".annex";
+    FakeQueue main;
+    main.name = L"Main";
+    main.driver = L"Velmar Q7100 Series PCL6";
+    main.port = L"IP_1";
+    FakeQueue annex = main;
+    annex.name = L"Annex";
+    annex.port = L"IP_2";
+    spooler.queues = {main, annex};
+
+    cycle.worker.OnQueryStatus(0, 0);
+    cycle.sink.Pump();
+
+    EXPECT_EQ(ReadStatusInt(L"Main", L"TonerRemain"), 70);
+    EXPECT_EQ(ReadStatusInt(L"Annex", L"TonerRemain"), 20) << "the annex printer's own answer";
+    EXPECT_EQ(printers.v4.Requests().size(), 1u);
+    EXPECT_EQ(printers.v6.Requests().size(), 1u);
     for (const auto& tray : cycle.sink.Of(WM_UPDATE_TRAY)) {
         ReleaseRecords(reinterpret_cast<PrinterStatusRecord*>(tray.wParam));
     }
