@@ -52,6 +52,8 @@ public:
     }
 
     size_t Printers() const { return m_printers; }
+    // The first query of the printer's address, which speaks for it where one query must.
+    NetworkQuery& FirstQuery(size_t printer) const { return m_queries[m_firstQuery[printer]]; }
 
     const wchar_t* Address(size_t printer) override
     {
@@ -78,13 +80,13 @@ private:
     NetworkQueryDone& m_done;
 };
 
-// The decoding client that first tells a v3 failure of a printer not answered.
+// The decoding client that first tells a v3 failure of a printer not answered: once per
+// exchange, for the first of the queues that share it.
 class Snmpv3Client : public NetworkExchangeBatch::Client {
 public:
-    Snmpv3Client(NetworkQuery* queries, NetworkQueryDone& done, UsmPrinterSessions& sessions,
+    Snmpv3Client(DecodingClient& decoding, UsmPrinterSessions& sessions,
                  SnmpFailureReport& failures)
-        : m_decoding(queries, done), m_queries(queries), m_sessions(sessions),
-          m_failures(failures)
+        : m_decoding(decoding), m_sessions(sessions), m_failures(failures)
     {
     }
 
@@ -93,7 +95,7 @@ public:
     {
         if (!exchange.Answered()) {
             bool firstTime = false;
-            const NetworkQuery& query = m_queries[printer];
+            const NetworkQuery& query = m_decoding.FirstQuery(printer);
             const UsmFailure failure = m_sessions.Failure(query.szAddress, firstTime);
             if (failure != UsmFailure::None) {
                 m_failures.OnSnmpFailure(query, failure, firstTime);
@@ -103,11 +105,32 @@ public:
     }
 
 private:
-    DecodingClient m_decoding;
-    NetworkQuery* m_queries;
+    DecodingClient& m_decoding;
     UsmPrinterSessions& m_sessions;
     SnmpFailureReport& m_failures;
 };
+
+// Room to group a cycle's queries by address (DecodingClient).
+struct QueryGroups {
+    explicit QueryGroups(size_t count)
+        : printerOf(new (std::nothrow) size_t[count == 0 ? 1 : count]),
+          firstQuery(new (std::nothrow) size_t[count == 0 ? 1 : count])
+    {
+    }
+    bool Ready() const { return printerOf && firstQuery; }
+
+    std::unique_ptr<size_t[]> printerOf;
+    std::unique_ptr<size_t[]> firstQuery;
+};
+
+// Without room to group them no printer is asked: each ends without an answer, as when the
+// batch itself is short of memory.
+void EndUnasked(NetworkQuery* queries, size_t count, NetworkQueryDone& done)
+{
+    for (size_t q = 0; q < count; ++q) {
+        done.OnNetworkQueryDone(queries[q], 0);
+    }
+}
 
 }  // namespace
 
@@ -130,17 +153,12 @@ int QueryNetworkStatusV6(CThreadQueryStatus& worker, PrinterStatusRecord& record
 void QueryNetworkPrinters(CThreadQueryStatus& worker, NetworkQuery* queries, size_t count,
                           NetworkQueryDone& done, const NetworkExchangeOptions& options)
 {
-    std::unique_ptr<size_t[]> printerOf(new (std::nothrow) size_t[count == 0 ? 1 : count]);
-    std::unique_ptr<size_t[]> firstQuery(new (std::nothrow) size_t[count == 0 ? 1 : count]);
-    if (!printerOf || !firstQuery) {
-        // Without room to group them no printer is asked: each ends without an answer, as
-        // when the batch itself is short of memory.
-        for (size_t q = 0; q < count; ++q) {
-            done.OnNetworkQueryDone(queries[q], 0);
-        }
+    QueryGroups groups(count);
+    if (!groups.Ready()) {
+        EndUnasked(queries, count, done);
         return;
     }
-    DecodingClient client(queries, count, printerOf.get(), firstQuery.get(), done);
+    DecodingClient client(queries, count, groups.printerOf.get(), groups.firstQuery.get(), done);
     NetworkExchangeBatch(options, worker.m_bVersion62).Run(client.Printers(), client);
 }
 
@@ -148,6 +166,13 @@ void QueryNetworkPrintersV3(CThreadQueryStatus& worker, NetworkQuery* queries, s
                             NetworkQueryDone& done, const NetworkExchangeOptions& options,
                             UsmPrinterSessions& sessions, SnmpFailureReport& failures)
 {
-    Snmpv3Client client(queries, done, sessions, failures);
-    NetworkExchangeBatch(options, worker.m_bVersion62).Run(count, client, sessions);
+    QueryGroups groups(count);
+    if (!groups.Ready()) {
+        EndUnasked(queries, count, done);
+        return;
+    }
+    DecodingClient decoding(queries, count, groups.printerOf.get(), groups.firstQuery.get(),
+                            done);
+    Snmpv3Client client(decoding, sessions, failures);
+    NetworkExchangeBatch(options, worker.m_bVersion62).Run(decoding.Printers(), client, sessions);
 }
