@@ -185,16 +185,29 @@ long long PagesLeft(const TonerSample* samples, size_t count)
 // in which the counter advanced (the monitor did not run for weeks while others printed) is
 // printing time, not idle time, so its pages never come without its time. A step of no time
 // counts on the day of its reading.
-void SpreadPages(const TonerSample* samples, size_t count, long long lastPrinted, double* printed)
+//
+// A gap longer than the longest idle run may also have been a holiday after which others
+// printed before this monitor ran again: with pace (pages a second the printer kept outside
+// such gaps) known, its pages are spread over no more than the time they take at that pace,
+// up to its end, and the rest of it is idle time. A pace below 0 leaves those gaps out, pages
+// and time (to measure that pace); 0: none known, the whole gap is printing time.
+void SpreadPages(const TonerSample* samples, size_t count, long long lastPrinted, double pace,
+                 double* printed)
 {
     const long long window = DAYS_LOOKED_BACK * SECONDS_PER_DAY;
     for (size_t i = 1; i < count; ++i) {
         long long step = 0;
-        const long long from = samples[i - 1].time;
+        long long from = samples[i - 1].time;
         const long long to = samples[i].time;
         if (to > lastPrinted || lastPrinted - to >= window ||
             !PagesBetween(samples[i - 1], samples[i], step) || step == 0) {
             continue;
+        }
+        if (to - from > LONGEST_IDLE_RUN * SECONDS_PER_DAY && pace != 0) {
+            if (pace < 0) {
+                continue;
+            }
+            from = std::max(from, to - static_cast<long long>(static_cast<double>(step) / pace));
         }
         if (to <= from) {
             printed[(lastPrinted - to) / SECONDS_PER_DAY] += static_cast<double>(step);
@@ -217,28 +230,18 @@ void SpreadPages(const TonerSample* samples, size_t count, long long lastPrinted
 // when the history is too short or shows no printing in the weeks looked back. The days
 // count back from the last reading that found pages printed, not from now, so idle days after
 // it (a weekend, a holiday) move nothing until the printer prints again. The pages of a step
-// are spread over the time between its readings (SpreadPages). Idle runs of up to a week (a
-// weekend, a quiet week) are part of the pace; longer ones (a holiday, known as one because
-// a reading during it or at its end found the counter where it was) are left out, so that
-// neither the holiday nor the days around it swing the days left.
-bool PageRate(const TonerSample* samples, size_t count, long long now, double& pages,
-              long long& seconds)
+// are spread over the time between its readings (SpreadPages, with pace as it takes it). Idle
+// runs of up to a week (a weekend, a quiet week) are part of the pace; longer ones (a holiday,
+// known as one because a reading during it or at its end found the counter where it was, or
+// left by the pace in a gap of the readings) are left out, so that neither the holiday nor the
+// days around it swing the days left.
+bool RateOfDays(const TonerSample* samples, size_t count, long long lastPrinted, double pace,
+                double& pages, long long& seconds)
 {
-    long long lastPrinted = 0;
-    for (size_t i = 1; i < count; ++i) {
-        long long step = 0;
-        if (samples[i].time <= now && PagesBetween(samples[i - 1], samples[i], step) &&
-            step > 0) {
-            lastPrinted = std::max(lastPrinted, samples[i].time);
-        }
-    }
     pages = 0;
     seconds = 0;
-    if (lastPrinted == 0 || now - lastPrinted >= DAYS_LOOKED_BACK * SECONDS_PER_DAY) {
-        return false;
-    }
     double printed[DAYS_LOOKED_BACK] = {};
-    SpreadPages(samples, count, lastPrinted, printed);
+    SpreadPages(samples, count, lastPrinted, pace, printed);
     const long long start = samples[0].time;
     int days = 0;
     int idleRun = 0;
@@ -262,6 +265,29 @@ bool PageRate(const TonerSample* samples, size_t count, long long now, double& p
         ++days;
     }
     return pages > 0 && seconds >= SHORTEST_RATE_SPAN;
+}
+
+// The page rate at now (RateOfDays), counted back from the last reading that found pages
+// printed; false when there is none in the weeks looked back.
+bool PageRate(const TonerSample* samples, size_t count, long long now, double& pages,
+              long long& seconds)
+{
+    long long lastPrinted = 0;
+    for (size_t i = 1; i < count; ++i) {
+        long long step = 0;
+        if (samples[i].time <= now && PagesBetween(samples[i - 1], samples[i], step) &&
+            step > 0) {
+            lastPrinted = std::max(lastPrinted, samples[i].time);
+        }
+    }
+    if (lastPrinted == 0 || now - lastPrinted >= DAYS_LOOKED_BACK * SECONDS_PER_DAY) {
+        return false;
+    }
+    // The pace outside gaps longer than the longest idle run first, to spread those gaps by.
+    const double pace = RateOfDays(samples, count, lastPrinted, -1, pages, seconds)
+                            ? pages / static_cast<double>(seconds)
+                            : 0;
+    return RateOfDays(samples, count, lastPrinted, pace, pages, seconds);
 }
 
 }  // namespace

@@ -57,5 +57,6 @@ bool PagesBetween(const TonerSample& earlier, const TonerSample& later, long lon
 // between two levels). Days come from the page rate of the last weeks that had any printing,
 // in whole weeks, so that idle weekends and holidays change nothing. The pages between two
 // readings far apart (the monitor did not run while others printed) are spread over the time
-// between them: that time is printing time, never pages without time.
+// between them, over no more than they take at the pace kept outside such gaps: that time is
+// printing time, never pages without time.
 TonerForecast EstimateToner(const TonerSample* samples, size_t count, long long now);

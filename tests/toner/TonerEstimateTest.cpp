@@ -78,12 +78,15 @@ public:
         m_time += 60;
         Read();
     }
-    void NewCartridge(int level = 100)
+    // A new cartridge; read a minute later unless the monitor is not running (Away).
+    void NewCartridge(int level = 100, bool read = true)
     {
         m_fullLevel = level;
         m_used = 0;
         m_time += 60;
-        Read();
+        if (read) {
+            Read();
+        }
     }
     void ResetCounter()
     {
@@ -272,6 +275,57 @@ const Trace kTraces[] = {
          p.RunDays(42, 200);
          p.Away(21, 0);
          p.RunDays(1, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from a day away while others printed",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Away(1, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three months away while others printed",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Away(91, 200);
+     },
+     500, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three weeks away with a new cartridge put in meanwhile",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Run(10, 200, 0, 1, false);
+         p.NewCartridge(100, false);
+         p.Away(11, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three weeks away with the counter wrapped meanwhile",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Away(21, 200);
+     },
+     150, 100, 55000, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three weeks away with the clock a year behind, then right",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.SetClockOffset(-365 * DAY);
+         p.Away(21, 200);
+         p.SetClockOffset(0);
+         p.RunDays(1, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three weeks away with the clock a day ahead, then right",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.SetClockOffset(DAY);
+         p.Away(21, 200);
+         p.SetClockOffset(0);
+         p.RunDays(1, 200);
+     },
+     150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
+    {"back from three idle weeks after others printed that morning",
+     [](SimulatedPrinter& p) {
+         p.RunDays(42, 200);
+         p.Run(21, 0, 0, 1, false);
+         p.Away(1, 200);
      },
      150, 100, 0, 1, 0, 0.10, 1000.0 / 7, 0.15},
     {"a printer that reports a level above 100",
