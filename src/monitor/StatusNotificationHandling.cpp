@@ -120,10 +120,12 @@ bool CStatusMonitorDlg::OnCopyData(WPARAM, LPARAM lParam, LRESULT& result)
         return true;
     }
     // Only for a printer this monitor decided on and while the state the user chose for
-    // lasts: a choice about a state that has gone must not hide the new one.
+    // lasts: a choice about a state that has gone must not hide the new one, even when the
+    // new one looks the same (a jam again after a ready that a busy file kept from the
+    // window).
     PrinterRecord* record = m_records.Find(choice.szPrinterName);
     if (record == nullptr || !record->bDecided || record->byStatus != choice.status ||
-        record->byValueCode != choice.valueCode) {
+        record->byValueCode != choice.valueCode || choice.chosenAt < record->stateSince) {
         return true;
     }
     record->showDlgAgain = choice.showDlgAgain;

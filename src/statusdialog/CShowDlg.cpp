@@ -667,6 +667,7 @@ bool CShowDlg::OnDontShowAgain(WPARAM wParam, LPARAM, LRESULT&)
         // The choice is about the state the user sees; written late, only while it lasts.
         m_choiceStatus = m_bModelShown ? m_model.byStatus : -1;
         m_choiceValueCode = m_bModelShown ? m_model.byValueCode : -1;
+        m_choiceTime = GetTickCount64();
         // A file that another program keeps busy costs the click a moment: the choice is kept
         // and the refresh writes it once the file is free, the close tries once more.
         const WindowThreadStatusFileWait shortWait;
@@ -720,6 +721,7 @@ void CShowDlg::WriteChoiceLeft()
     choice.status = m_choiceStatus;
     choice.valueCode = m_choiceValueCode;
     choice.showDlgAgain = m_pendingShowDlgAgain;
+    choice.chosenAt = m_choiceTime;
     if (SendChoiceToMonitor(choice)) {
         m_pendingShowDlgAgain = -1;
     }
