@@ -96,7 +96,11 @@ void CStatusMonitorDlg::HandleStatusResult(const PrinterStatusRecord& latest, in
         record.bShowDlgAgainDue = true;
     }
     if (decision.postMessage != 0) {
-        ::PostMessageW(dialogWindow, decision.postMessage, decision.postWParam, 0);
+        // A close for a state that has just ended (lParam 1) also tells the window that a
+        // choice it still holds for that state is void, when a busy file keeps it open and the
+        // state comes back before the file is free.
+        const LPARAM stateEnded = decision.postMessage == WM_STATUS_DIALOG_CLOSE && decision.changed;
+        ::PostMessageW(dialogWindow, decision.postMessage, decision.postWParam, stateEnded);
     }
     if (decision.startProgram) {
         // Published before the start when the file is free, so that the program's first

@@ -615,8 +615,14 @@ void CShowDlg::OnDpiChanged()
     Invalidate();
 }
 
-bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
+bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM lParam, LRESULT&)
 {
+    // lParam 1: the state the window shows has ended. A choice made for it and not yet
+    // written must not go to the same state coming back (a jam again after a ready) once a
+    // busy file is free.
+    if (lParam == 1) {
+        m_pendingShowDlgAgain = -1;
+    }
     // 1: the monitor exits. 0: the printer no longer needs attention; a window the user asked
     // for ("RunMode" 1, also when brought forward later) stays until the user closes it, and
     // shows the printer's new state at once.

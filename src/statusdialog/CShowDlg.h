@@ -75,7 +75,7 @@ private:
     void AnnounceAlert() const;
     AccessibleDescription DescribeTonerChart() const;
 
-    bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
+    bool OnStatusDialogClose(WPARAM wParam, LPARAM lParam, LRESULT&);
     bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
     bool OnAnnounceOpening(WPARAM, LPARAM, LRESULT&);

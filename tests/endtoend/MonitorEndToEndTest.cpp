@@ -750,8 +750,27 @@ TEST_F(MonitorRecordEndToEndTest, ChoiceForAJamThatClearedOnABusyFileDoesNotMute
         ASSERT_TRUE(PollUntil([&] { return !IsWindow(status); }, RESULTS_WAIT_MS));
         busy.WaitForHoldEnd();
     }
-    EXPECT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr) << "the second jam is hidden";
+    status = WaitForStatusWindow(name, RESULTS_WAIT_MS);
+    ASSERT_NE(status, nullptr) << "the second jam is hidden";
     EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"0");
+
+    // The same with the window left open until the file is free: the choice it still holds
+    // is not written for the second jam, which comes back once the window is closed.
+    PollUntil([] { return false; }, 1500);
+    {
+        StatusFileLockHolder busy(12000);
+        ASSERT_TRUE(busy.Held());
+        SendMessageW(GetDlgItem(status, IDC_SD_DONT_SHOW_AGAIN), BM_CLICK, 0, 0);
+        printer.Serve(ready.bytes);
+        PollUntil([] { return false; }, 5000);
+        printer.Serve(Jam().bytes);
+        busy.WaitForHoldEnd();
+    }
+    PollUntil([] { return false; }, 5000);
+    EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"0") << "the first jam's choice was written";
+    PostMessageW(status, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PollUntil([&] { return !IsWindow(status); }, RESULTS_WAIT_MS));
+    EXPECT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr) << "the second jam is hidden";
 
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
