@@ -108,6 +108,7 @@ BOOL CStatusMonitorApp::InitInstance()
     if (!TakeInstanceMutex()) {
         return FALSE;
     }
+    MonitorExitSignal::KeepUntilProcessEnds();
 
     RegisterDialogClass(kWindowClass);
 

@@ -39,6 +39,10 @@ PrinterRecord& PrinterRecordBook::Enter(const wchar_t* printer)
 
 void PrinterRecordBook::Decide(PrinterRecord& record, const PrinterStatusRecord& result)
 {
+    if (record.bDecided && (record.byStatus != result.byStatus ||
+                            record.byValueCode != result.byValueCode)) {
+        record.stateSince = GetTickCount64();
+    }
     record.bDecided = true;
     record.byStatus = result.byStatus;
     record.byValueCode = result.byValueCode;

@@ -17,6 +17,10 @@ struct PrinterRecord {
     bool bDecided;
     BYTE byStatus;
     BYTE byValueCode;
+    // When this monitor saw the printer come into this state from another (GetTickCount64;
+    // 0 for the state it found at its start, which may be older than the monitor): a choice
+    // made before it was made for another problem.
+    ULONGLONG stateSince;
     wchar_t szJobOwner[JOB_OWNER_FIELD_CAPACITY];
     int tonerLow;
     int tonerStatusChange;

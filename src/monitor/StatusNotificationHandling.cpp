@@ -96,7 +96,11 @@ void CStatusMonitorDlg::HandleStatusResult(const PrinterStatusRecord& latest, in
         record.bShowDlgAgainDue = true;
     }
     if (decision.postMessage != 0) {
-        ::PostMessageW(dialogWindow, decision.postMessage, decision.postWParam, 0);
+        // A close for a state that has just ended (lParam 1) also tells the window that a
+        // choice it still holds for that state is void, when a busy file keeps it open and the
+        // state comes back before the file is free.
+        const LPARAM stateEnded = decision.postMessage == WM_STATUS_DIALOG_CLOSE && decision.changed;
+        ::PostMessageW(dialogWindow, decision.postMessage, decision.postWParam, stateEnded);
     }
     if (decision.startProgram) {
         // Published before the start when the file is free, so that the program's first
@@ -120,10 +124,12 @@ bool CStatusMonitorDlg::OnCopyData(WPARAM, LPARAM lParam, LRESULT& result)
         return true;
     }
     // Only for a printer this monitor decided on and while the state the user chose for
-    // lasts: a choice about a state that has gone must not hide the new one.
+    // lasts: a choice about a state that has gone must not hide the new one, even when the
+    // new one looks the same (a jam again after a ready that a busy file kept from the
+    // window).
     PrinterRecord* record = m_records.Find(choice.szPrinterName);
     if (record == nullptr || !record->bDecided || record->byStatus != choice.status ||
-        record->byValueCode != choice.valueCode) {
+        record->byValueCode != choice.valueCode || choice.chosenAt < record->stateSince) {
         return true;
     }
     record->showDlgAgain = choice.showDlgAgain;

@@ -21,6 +21,9 @@ struct HandedOverChoice {
     int valueCode;
     // 1: do not show this again; 0: show it again.
     int showDlgAgain;
+    // When the user chose (GetTickCount64, the same clock in every process of the session): a
+    // state that began after it is another problem, however like the one chosen for.
+    ULONGLONG chosenAt;
 };
 
 // Sends the choice to the running monitor's window, bounded in time. False when there is no

@@ -25,6 +25,12 @@ MonitorExitSignal MonitorExitSignal::OfRunningMonitor()
     return MonitorExitSignal(OpenEventW(SYNCHRONIZE, FALSE, EXIT_EVENT_NAME));
 }
 
+void MonitorExitSignal::KeepUntilProcessEnds()
+{
+    // Never closed here: the system closes it with the instance mutex at the process's end.
+    static_cast<void>(ForMonitor().m_event.Release());
+}
+
 void MonitorExitSignal::Raise() const
 {
     if (m_event) {

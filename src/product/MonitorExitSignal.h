@@ -23,6 +23,10 @@ public:
     static MonitorExitSignal ForStatusDialog();
     // A new monitor's, before it takes over: the one that runs now, if any.
     static MonitorExitSignal OfRunningMonitor();
+    // The monitor's process holds its signal until the process ends, as it holds the instance
+    // mutex: the window's own handle goes before the process has ended, and a start that then
+    // found the ending monitor's mutex but no raised signal would end silently.
+    static void KeepUntilProcessEnds();
 
     void Raise() const;
     // True while a monitor ran when the signal was opened and has not begun to exit.

@@ -618,8 +618,14 @@ void CShowDlg::OnDpiChanged()
     Invalidate();
 }
 
-bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&)
+bool CShowDlg::OnStatusDialogClose(WPARAM wParam, LPARAM lParam, LRESULT&)
 {
+    // lParam 1: the state the window shows has ended. A choice made for it and not yet
+    // written must not go to the same state coming back (a jam again after a ready) once a
+    // busy file is free.
+    if (lParam == 1) {
+        m_pendingShowDlgAgain = -1;
+    }
     // 1: the monitor exits. 0: the printer no longer needs attention; a window the user asked
     // for ("RunMode" 1, also when brought forward later) stays until the user closes it, and
     // shows the printer's new state at once.
@@ -670,6 +676,7 @@ bool CShowDlg::OnDontShowAgain(WPARAM wParam, LPARAM, LRESULT&)
         // The choice is about the state the user sees; written late, only while it lasts.
         m_choiceStatus = m_bModelShown ? m_model.byStatus : -1;
         m_choiceValueCode = m_bModelShown ? m_model.byValueCode : -1;
+        m_choiceTime = GetTickCount64();
         // A file that another program keeps busy costs the click a moment: the choice is kept
         // and the refresh writes it once the file is free, the close tries once more.
         const WindowThreadStatusFileWait shortWait;
@@ -723,6 +730,7 @@ void CShowDlg::WriteChoiceLeft()
     choice.status = m_choiceStatus;
     choice.valueCode = m_choiceValueCode;
     choice.showDlgAgain = m_pendingShowDlgAgain;
+    choice.chosenAt = m_choiceTime;
     if (SendChoiceToMonitor(choice)) {
         m_pendingShowDlgAgain = -1;
     }

@@ -75,7 +75,7 @@ private:
     void AnnounceAlert() const;
     AccessibleDescription DescribeTonerChart() const;
 
-    bool OnStatusDialogClose(WPARAM wParam, LPARAM, LRESULT&);
+    bool OnStatusDialogClose(WPARAM wParam, LPARAM lParam, LRESULT&);
     bool OnEndSession(WPARAM wParam, LPARAM, LRESULT&);
     bool OnStatusDialogUpdate(WPARAM, LPARAM, LRESULT&);
     bool OnAnnounceOpening(WPARAM, LPARAM, LRESULT&);
@@ -104,6 +104,8 @@ private:
     // when the window had read none yet.
     int m_choiceStatus = -1;
     int m_choiceValueCode = -1;
+    // When the choice was made (GetTickCount64).
+    ULONGLONG m_choiceTime = 0;
     CPictureButton m_closeButton;
     CPictureButton m_closeButtonTop;
     CDescribedControl m_statePicture;

@@ -37,6 +37,7 @@
 #include "fixtures/WinEventRecorder.h"
 #include "fixtures/WindowPump.h"
 #include "framework/Handles.h"
+#include "product/HandedOverChoice.h"
 #include "product/LanguageModule.h"
 #include "product/Messages.h"
 #include "toner/TonerHistoryBook.h"
@@ -716,6 +717,242 @@ TEST_F(MonitorRecordEndToEndTest, MuteAndCloseOnABusyFileIsKept)
     PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
     EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
 }
+
+// A ready between two jams while the file is busy ends the first jam's problem, though the
+// window opened for it cannot read the file to close: a "do not show this again" ticked there
+// for the first jam does not mute the second, which is shown once the file is free.
+TEST_F(MonitorRecordEndToEndTest, ChoiceForAJamThatClearedOnABusyFileDoesNotMuteTheNextJam)
+{
+    const std::wstring port = AddPort(L"VQREC3_");
+    ASSERT_FALSE(port.empty());
+    const StatusBlockBuilder ready = StatusBlockBuilder().Category(1).Toner(80, 0);
+    PrinterSimulator printer(AF_INET, Jam().bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Flicker Jam");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+
+    MonitorProcess monitor(realFolder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    HWND status = WaitForStatusWindow(name, RESULTS_WAIT_MS);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(PollUntil([&] { return StatusText(name, L"Status") == L"4"; }, RESULTS_WAIT_MS));
+    PollUntil([] { return false; }, 1500);
+    {
+        StatusFileLockHolder busy(16000);
+        ASSERT_TRUE(busy.Held());
+        SendMessageW(GetDlgItem(status, IDC_SD_DONT_SHOW_AGAIN), BM_CLICK, 0, 0);
+        // Two cycles of each state, none of them written.
+        printer.Serve(ready.bytes);
+        PollUntil([] { return false; }, 5000);
+        printer.Serve(Jam().bytes);
+        PollUntil([] { return false; }, 5000);
+        PostMessageW(status, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(PollUntil([&] { return !IsWindow(status); }, RESULTS_WAIT_MS));
+        busy.WaitForHoldEnd();
+    }
+    status = WaitForStatusWindow(name, RESULTS_WAIT_MS);
+    ASSERT_NE(status, nullptr) << "the second jam is hidden";
+    EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"0");
+
+    // The same with the window left open until the file is free: the choice it still holds
+    // is not written for the second jam, which comes back once the window is closed.
+    PollUntil([] { return false; }, 1500);
+    {
+        StatusFileLockHolder busy(12000);
+        ASSERT_TRUE(busy.Held());
+        SendMessageW(GetDlgItem(status, IDC_SD_DONT_SHOW_AGAIN), BM_CLICK, 0, 0);
+        printer.Serve(ready.bytes);
+        PollUntil([] { return false; }, 5000);
+        printer.Serve(Jam().bytes);
+        busy.WaitForHoldEnd();
+    }
+    PollUntil([] { return false; }, 5000);
+    EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"0") << "the first jam's choice was written";
+    PostMessageW(status, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PollUntil([&] { return !IsWindow(status); }, RESULTS_WAIT_MS));
+    EXPECT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr) << "the second jam is hidden";
+
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
+// An ending monitor's raised exit signal lasts as long as its instance mutex: a start that
+// looks at any moment of the ending (its window already gone, the process not yet) finds the
+// signal with the mutex and waits, rather than take the mutex alone for a running monitor.
+TEST_F(MonitorEndToEndTest, AnEndingMonitorsExitSignalLastsAsLongAsItsMutex)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        MonitorProcess monitor(folder.Program());
+        HWND window = WaitForMonitorWindow(START_WAIT_MS);
+        ASSERT_NE(window, nullptr);
+        PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+        int mutexAlone = 0;
+        const ULONGLONG deadline = GetTickCount64() + END_WAIT_MS;
+        while (!monitor.Ended(0) && GetTickCount64() < deadline) {
+            // The signal first: a mutex found after it had gone is still the monitor's.
+            const KernelHandle signal(
+                OpenEventW(SYNCHRONIZE, FALSE, L"Local\\Velmar vq7100 monitor exit"));
+            const KernelHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, L"Velmar Q7100"));
+            if (mutex.IsValid() && !signal.IsValid()) {
+                ++mutexAlone;
+            }
+        }
+        EXPECT_TRUE(monitor.Ended(0));
+        EXPECT_EQ(mutexAlone, 0) << "moments when a start would have ended silently";
+    }
+}
+
+// Sends a WM_COPYDATA from this process, as another program on the desktop could; -1 when the
+// send failed.
+LRESULT SendForgedChoice(HWND window, ULONG_PTR tag, const void* data, DWORD size)
+{
+    COPYDATASTRUCT copy = {tag, size, const_cast<void*>(data)};
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                             SMTO_ABORTIFHUNG, 5000, &answer)) {
+        return -1;
+    }
+    return static_cast<LRESULT>(answer);
+}
+
+// Choices handed over by another program: the monitor takes only a well-formed one for a
+// printer it knows in its present state, and none once its exit has begun; the status file
+// keeps its mark.
+TEST_F(MonitorRecordEndToEndTest, ForgedChoicesFromAnotherProgramAreRefused)
+{
+    const std::wstring port = AddPort(L"VQATK1_");
+    ASSERT_FALSE(port.empty());
+    PrinterSimulator printer(AF_INET, Jam().bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Forged");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+    MonitorProcess monitor(realFolder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr);
+    ASSERT_TRUE(PollUntil([&] { return StatusText(name, L"Status") == L"4"; }, RESULTS_WAIT_MS));
+    const ULONG_PTR tag = 0x56513731;
+    auto make = [&](const std::wstring& n, int s, int v, int c) {
+        HandedOverChoice f = {};
+        wcsncpy(f.szPrinterName, n.c_str(), HANDED_OVER_PRINTER_CAPACITY - 1);
+        f.status = s;
+        f.valueCode = v;
+        f.showDlgAgain = c;
+        f.chosenAt = GetTickCount64();
+        return f;
+    };
+    const HandedOverChoice good = make(name, 4, 5, 1);
+    HandedOverChoice unterminated = good;
+    for (wchar_t& c : unterminated.szPrinterName) {
+        c = L'A';
+    }
+    struct Case {
+        const char* what;
+        ULONG_PTR tag;
+        HandedOverChoice data;
+        DWORD size;
+    };
+    const Case cases[] = {
+        {"tag", tag + 1, good, sizeof good},
+        {"short", tag, good, sizeof good - 1},
+        {"unterminated", tag, unterminated, sizeof good},
+        {"other printer", tag, make(name + L"x", 4, 5, 1), sizeof good},
+        {"empty name", tag, make(L"", 4, 5, 1), sizeof good},
+        {"other state", tag, make(name, 4, 6, 1), sizeof good},
+        {"other status", tag, make(name, 5, 5, 1), sizeof good},
+        {"status 260", tag, make(name, 260, 5, 1), sizeof good},
+        {"negative", tag, make(name, -252, 5, 1), sizeof good},
+        {"choice 2", tag, make(name, 4, 5, 2), sizeof good},
+        {"choice -1", tag, make(name, 4, 5, -1), sizeof good},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LRESULT r = SendForgedChoice(window, c.tag, &c.data, c.size);
+        EXPECT_EQ(r, FALSE);
+        EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"0");
+    }
+    std::vector<BYTE> big(sizeof good + 100, 0);
+    memcpy(big.data(), &good, sizeof good);
+    EXPECT_EQ(SendForgedChoice(window, tag, big.data(), static_cast<DWORD>(big.size())), FALSE);
+    EXPECT_EQ(SendForgedChoice(window, tag, &good, 0), FALSE);
+    EXPECT_EQ(SendForgedChoice(window, tag, &good, sizeof good), TRUE) << "the real one";
+    EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"1");
+    EXPECT_FALSE(monitor.Ended(0));
+    const std::string bytes = ReadFileBytes(g_szStatusFilePath);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<BYTE>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<BYTE>(bytes[1]), 0xFE);
+    // During the exit nothing is taken.
+    StatusFileLockHolder busy(8000);
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    PollUntil([] { return false; }, 300);
+    EXPECT_NE(SendForgedChoice(window, tag, &good, sizeof good), TRUE);
+    busy.Release();
+    EXPECT_TRUE(monitor.Ended(END_WAIT_MS));
+}
+
+// Another program posts and sends every message of the product's range with any parameters
+// to the monitor and the status window: the monitor stays, the user's jam stays shown. Then
+// the monitor crashes with the window open: a new start replaces the crashed session's mute
+// and shows the jam again once the old window is closed.
+TEST_F(MonitorRecordEndToEndTest, ForgedMessagesAndACrashWithTheWindowOpenKeepTheJamShown)
+{
+    const std::wstring port = AddPort(L"VQATK2_");
+    ASSERT_FALSE(port.empty());
+    PrinterSimulator printer(AF_INET, Jam().bytes, atSnmpPort);
+    ASSERT_TRUE(printer.Running()) << "UDP 127.0.0.1:161 is taken";
+    const std::wstring name = Unique(L"E2E Forged Posts");
+    SpoolerQueue queue(name, kSupportedDriver, port);
+    ASSERT_TRUE(queue.Added());
+    auto monitor = std::make_unique<MonitorProcess>(realFolder.Program());
+    HWND window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    HWND status = WaitForStatusWindow(name, RESULTS_WAIT_MS);
+    ASSERT_NE(status, nullptr);
+    srand(7);
+    for (int round = 0; round < 2; ++round) {
+        for (UINT m = 1024; m <= 1200; ++m) {
+            if (m == WM_EXIT_MONITOR) {
+                continue;  // ends the monitor, as it is meant to
+            }
+            const WPARAM w = (static_cast<WPARAM>(rand()) << 33) ^ static_cast<WPARAM>(rand());
+            const LPARAM l = (static_cast<LPARAM>(rand()) << 33) ^ static_cast<LPARAM>(rand());
+            PostMessageW(window, m, w, l);
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(window, m, w, l, SMTO_ABORTIFHUNG, 200, &ignored);
+            if (IsWindow(status)) {
+                PostMessageW(status, m, w, l);
+            }
+        }
+    }
+    PollUntil([] { return false; }, 3000);
+    EXPECT_FALSE(monitor->Ended(0)) << "the monitor fell";
+    EXPECT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr) << "the jam is not shown";
+    EXPECT_EQ(StatusText(name, L"ShowDlgAgain"), L"0");
+    status = WaitForStatusWindow(name, RESULTS_WAIT_MS);
+    SendMessageW(GetDlgItem(status, IDC_SD_DONT_SHOW_AGAIN), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PollUntil([&] { return StatusText(name, L"ShowDlgAgain") == L"1"; }, 10000));
+    monitor->EndNow();
+    ASSERT_TRUE(monitor->Ended(END_WAIT_MS));
+    monitor = std::make_unique<MonitorProcess>(realFolder.Program());
+    window = WaitForMonitorWindow(START_WAIT_MS);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(PollUntil([&] { return StatusText(name, L"ShowDlgAgain") == L"0"; }, RESULTS_WAIT_MS))
+        << "the crashed session's mute stands";
+    PostMessageW(status, WM_CLOSE, 0, 0);
+    EXPECT_NE(WaitForStatusWindow(name, RESULTS_WAIT_MS), nullptr) << "jam not shown after crash";
+    const std::string bytes = ReadFileBytes(g_szStatusFilePath);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<BYTE>(bytes[0]), 0xFF);
+    PostMessageW(window, WM_EXIT_MONITOR, 0, 0);
+    EXPECT_TRUE(monitor->Ended(END_WAIT_MS));
+    EXPECT_TRUE(PollUntil([] { return FindWindowW(L"ShowDlg", nullptr) == nullptr; }, 10000));
+}
+
 
 // A start while the earlier monitor's exit still waits for a busy file waits for it to end
 // and then runs: the desk is not left without a monitor.

@@ -583,6 +583,7 @@ TEST_F(MonitorWindowTest, AChoiceHandedOverOnABusyFileIsKeptForItsStateOnly)
         handed.status = status;
         handed.valueCode = code;
         handed.showDlgAgain = 1;
+        handed.chosenAt = GetTickCount64();
         return SendChoiceToMonitor(handed);
     };
     {
@@ -605,6 +606,39 @@ TEST_F(MonitorWindowTest, AChoiceHandedOverOnABusyFileIsKeptForItsStateOnly)
 
     dialog->ExitMonitor();
     EXPECT_FALSE(choice(printer, 4, 5)) << "nothing is taken once the exit has begun";
+}
+
+// A jam, a ready and the jam again, none of them in the file: a choice made in the first jam's
+// window is not taken for the second, which looks the same but is another problem. The state
+// found at the start counts from whenever it began: a window left by an earlier monitor hands
+// over a choice made before this one started.
+TEST_F(MonitorWindowTest, AChoiceMadeBeforeTheStateBeganIsNotTaken)
+{
+    const ULONGLONG beforeStart = GetTickCount64();
+    PollUntil([] { return false; }, 50);
+    Open();
+    const std::wstring name = L"Flicker Laser " + std::to_wstring(GetCurrentProcessId());
+    const wchar_t* printer = name.c_str();
+    auto choice = [&](ULONGLONG chosenAt) {
+        HandedOverChoice handed = {};
+        wcscpy(handed.szPrinterName, printer);
+        handed.status = STATUS_CONDITION_4;
+        handed.valueCode = 5;
+        handed.showDlgAgain = 1;
+        handed.chosenAt = chosenAt;
+        return SendChoiceToMonitor(handed);
+    };
+    StatusFileLockHolder busy;
+    ASSERT_TRUE(busy.Held());
+    SendResult(Record(printer, L"USB001", STATUS_CONDITION_4, 5), 1);
+    EXPECT_TRUE(choice(beforeStart)) << "chosen in an earlier monitor's window";
+    PollUntil([] { return false; }, 50);
+    const ULONGLONG duringFirstJam = GetTickCount64();
+    PollUntil([] { return false; }, 50);
+    SendResult(Record(printer, L"USB001", STATUS_NO_ERROR, CODE_READY, L"Ready"), 0);
+    SendResult(Record(printer, L"USB001", STATUS_CONDITION_4, 5), 1);
+    EXPECT_FALSE(choice(duringFirstJam)) << "the first jam's choice mutes the second";
+    EXPECT_TRUE(choice(GetTickCount64())) << "a choice made during the second jam";
 }
 
 // The notices carry nothing: another program that posts them, with any parameters, makes the
