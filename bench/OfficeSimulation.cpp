@@ -6,6 +6,7 @@
 // Built natively by bench/office.sh: the schedule has no platform header.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,13 +42,20 @@ struct Jam {
 
 struct Desk {
     long long logon = 0;
-    std::vector<Span> jobs;     // in the queue: from the job's start until it has printed
+    std::vector<Span> jobs;     // at the printer: from the job's start until it has printed
+    std::vector<Span> spooled;  // in the queue: the job's first second or so, while it spools
     std::vector<Span> windows;  // the monitor window shown
+};
+
+struct PrintJob {
+    int desk;
+    Span span;
 };
 
 struct Office {
     std::vector<Desk> desks;
     std::vector<Jam> jams;
+    std::vector<PrintJob> printing;  // every desk's jobs at the printer, by their start
 };
 
 // Whether the printer is jammed at some time from from to to: it jams once at a time.
@@ -86,6 +94,8 @@ Office MakeOffice(std::mt19937_64& random)
                 office.jams.push_back(jam);
             }
             desk.jobs.push_back({start, end});
+            desk.spooled.push_back({start, start + uniform(500, 1501)});
+            office.printing.push_back({d, {start, end}});
         }
         const int opens = static_cast<int>(uniform(2, 7));
         for (int w = 0; w < opens; ++w) {
@@ -93,7 +103,35 @@ Office MakeOffice(std::mt19937_64& random)
             desk.windows.push_back({shown, shown + uniform(5, 31) * 1000});
         }
     }
+    std::sort(office.printing.begin(), office.printing.end(),
+              [](const PrintJob& a, const PrintJob& b) { return a.span.from < b.span.from; });
     return office;
+}
+
+// The desk whose job the printer names as printing at t: the latest begun of those printing.
+int PrintingDesk(const std::vector<PrintJob>& printing, long long t)
+{
+    auto it = std::upper_bound(printing.begin(), printing.end(), t,
+                               [](long long time, const PrintJob& job) { return time < job.span.from; });
+    // A job prints at most 60 s and a jam holds it at most 185 s more.
+    while (it != printing.begin() && std::prev(it)->span.from > t - 250 * 1000) {
+        --it;
+        if (t < it->span.to) {
+            return it->desk;
+        }
+    }
+    return -1;
+}
+
+// Whether a job of the desk began in (from, to]: the spooler's count of jobs spooled grew.
+bool Began(const std::vector<Span>& spans, long long from, long long to)
+{
+    for (const Span& span : spans) {
+        if (from < span.from && span.from <= to) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Within(const std::vector<Span>& spans, long long t)
@@ -128,7 +166,9 @@ struct Outcome {
     double meanCyclesToJam;
 };
 
-Outcome Simulate(const Office& office, unsigned idleSeconds, std::uint64_t seed)
+// useTotal: the job fact also comes from the growth of the spooler's count of jobs spooled
+// (without it, only a job seen in the queue counts, as where the spooler does not give it).
+Outcome Simulate(const Office& office, unsigned idleSeconds, std::uint64_t seed, bool useTotal)
 {
     std::vector<int> requests(static_cast<size_t>((RUN_END - RUN_START) / 1000) + 1, 0);
     std::vector<Jam> jams = office.jams;
@@ -147,7 +187,8 @@ Outcome Simulate(const Office& office, unsigned idleSeconds, std::uint64_t seed)
         }
         for (long long t = desk.logon; t < RUN_END; t += CYCLE_MS, ++cycle) {
             PollSchedule::Facts facts;
-            facts.jobHere = Within(desk.jobs, t);
+            facts.jobHere = Within(desk.spooled, t) ||
+                            (useTotal && Began(desk.jobs, t - CYCLE_MS, t));
             facts.statusWindowOpen = statusWindow;
             schedule.BeginCycle(t, idleSeconds, Within(desk.windows, t));
             if (!schedule.ShouldAsk(kPrinter, facts)) {
@@ -159,7 +200,10 @@ Outcome Simulate(const Office& office, unsigned idleSeconds, std::uint64_t seed)
             // A jam calls for the status window on the desk whose job it hit; other desks see
             // an error during another computer's job, which does not.
             const bool ownJam = jam != nullptr && jam->desk == d;
-            schedule.Result(kPrinter, ownJam);
+            // Otherwise the answer names the owner of the job printing; this desk's keeps it
+            // asking every cycle.
+            const bool ownPrinting = jam == nullptr && PrintingDesk(office.printing, t) == d;
+            schedule.Result(kPrinter, ownJam || ownPrinting);
             statusWindow = ownJam;
             schedule.EndCycle();
             for (int index : pendingJams) {
@@ -222,11 +266,12 @@ int main()
                 "schedule (`src/query/PollSchedule.cpp`, built natively: the schedule makes no platform call, so Wine would add only time, and it is the source the worker compiles) every 2 s from its "
                 "logon to 17:30 on a simulated clock. %d desks log on between 7:30 and 8:00, "
                 "%d in the 9:00 minute. %zu jobs of 10-60 s between 8:00 and 17:00 (16-24 a "
-                "desk, at random times), %zu of them jammed (a job jams with a chance of %.0f %% unless "
-                "the printer is jammed already; the jam lasts 30-180 s and holds the job in its "
-                "queue); each user shows the monitor window 2-6 times "
+                "desk, at random times; each is in its queue only while it spools, its first 0.5-1.5 s, and then at the printer, which names as printing the owner of the latest begun job), %zu of them jammed (a job jams with a chance of %.0f %% unless "
+                "the printer is jammed already; the jam lasts 30-180 s and holds the job at the printer); each user shows the monitor window 2-6 times "
                 "a day for 5-30 s. A jam is seen in cycle 1 when the desk's first cycle after "
-                "it asks.\n\n",
+                "it asks. A desk's job fact is its queue holding a job, or the queue's count of "
+                "jobs spooled having grown since its last cycle; the row marked \"queue only\" "
+                "leaves the count out (the spooler does not give it, as under Wine).\n\n",
                 EARLY_DESKS, DESKS - EARLY_DESKS, jobs, office.jams.size(),
                 JAM_CHANCE * 100);
     std::printf("| IdlePollSeconds | mean req/s 8:00-17:00 | worst 10 s, req/s | 9:00 logon "
@@ -235,7 +280,7 @@ int main()
     bool met = true;
     Outcome goal = {};
     for (unsigned idle : {0u, 30u, 60u, 120u, 300u}) {
-        const Outcome o = Simulate(office, idle, 4242);
+        const Outcome o = Simulate(office, idle, 4242, true);
         std::printf("| %u | %.1f | %.1f | %.1f | %d of %d | %d / %.2f |\n", idle,
                     o.meanPerSecond, o.worstTenSeconds, o.logonMinute, o.jamsSeen, o.jams,
                     o.worstCyclesToJam, o.meanCyclesToJam);
@@ -243,6 +288,11 @@ int main()
             goal = o;
         }
     }
+    const Outcome queueOnly = Simulate(office, 120, 4242, false);
+    std::printf("| 120, queue only | %.1f | %.1f | %.1f | %d of %d | %d / %.2f |\n",
+                queueOnly.meanPerSecond, queueOnly.worstTenSeconds, queueOnly.logonMinute,
+                queueOnly.jamsSeen, queueOnly.jams, queueOnly.worstCyclesToJam,
+                queueOnly.meanCyclesToJam);
     const bool meanMet = goal.meanPerSecond <= 10;
     const bool worstMet = goal.worstTenSeconds <= 20;
     const bool jamsMet = goal.jamsSeen == goal.jams && goal.worstCyclesToJam <= 1;

@@ -1,6 +1,8 @@
 #include "query/CThreadQueryStatus.h"
 
 #include <cwchar>
+#include <map>
+#include <string>
 #include <memory>
 #include <new>
 
@@ -53,6 +55,26 @@ HANDLE OpenOrNone(SpoolerApi& spooler, const wchar_t* name, PRINTER_DEFAULTSW* d
 {
     HANDLE printer = nullptr;
     return spooler.OpenPrinter(name, &printer, defaults) ? printer : nullptr;
+}
+
+// The queue's count of jobs spooled since the spooler started (level 0); false when the
+// spooler does not give it.
+bool ReadTotalJobs(SpoolerApi& spooler, const wchar_t* queue, DWORD& total)
+{
+    SpoolerHandle printer(spooler, OpenOrNone(spooler, queue, nullptr));
+    if (!printer) {
+        return false;
+    }
+    ByteBuffer buffer;
+    DWORD count = 0;
+    if (FetchList(buffer, count, [&](BYTE* data, DWORD size, DWORD* needed, DWORD* returned) {
+            *returned = 1;
+            return spooler.GetPrinterStress(printer.Get(), data, size, needed);
+        }) != ListFetch::Filled) {
+        return false;
+    }
+    total = reinterpret_cast<const PrinterStressHead*>(buffer.get())->cTotalJobs;
+    return true;
 }
 
 const wchar_t* FindPortMonitor(const PORT_INFO_2W* ports, DWORD portCount, const wchar_t* port)
@@ -300,9 +322,10 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
                          networkCount);
         }
     }
-    m_schedule.BeginCycle(static_cast<long long>(GetTickCount64()), ReadIdlePollSeconds(),
+    const unsigned idleSeconds = ReadIdlePollSeconds();
+    m_schedule.BeginCycle(static_cast<long long>(GetTickCount64()), idleSeconds,
                           IsWindowVisible(GetMainWnd()) != FALSE);
-    networkCount = PlanNetworkAsks(network.get(), networkCount);
+    networkCount = PlanNetworkAsks(network.get(), networkCount, idleSeconds);
     if (networkCount != 0) {
         m_exchange.QueryNetwork(*this, network.get(), networkCount, *this);
     }
@@ -317,6 +340,7 @@ void CThreadQueryStatus::OnQueryStatus(WPARAM, LPARAM)
 }
 
 PollSchedule::Facts CThreadQueryStatus::PrinterFacts(const NetworkQuery* network, size_t count,
+                                                     const bool* spooled,
                                                      const wchar_t* address) const
 {
     PollSchedule::Facts facts;
@@ -325,7 +349,8 @@ PollSchedule::Facts CThreadQueryStatus::PrinterFacts(const NetworkQuery* network
         if (_wcsicmp(network[i].szAddress, address) != 0) {
             continue;
         }
-        facts.jobHere = facts.jobHere || network[i].jobCount != 0;
+        facts.jobHere = facts.jobHere || network[i].jobCount != 0 ||
+                       (spooled != nullptr && spooled[i]);
         facts.queueUnanswered = facts.queueUnanswered ||
                                 m_answers.Exchanged(record.szPrinterName, record.szPortName) == nullptr;
         facts.statusWindowOpen = facts.statusWindowOpen ||
@@ -334,14 +359,37 @@ PollSchedule::Facts CThreadQueryStatus::PrinterFacts(const NetworkQuery* network
     return facts;
 }
 
-size_t CThreadQueryStatus::PlanNetworkAsks(NetworkQuery* network, size_t count)
+void CThreadQueryStatus::NoteSpooledJobs(const NetworkQuery* network, size_t count,
+                                         unsigned idleSeconds, bool* spooled)
 {
+    std::map<std::wstring, DWORD> totals;
+    for (size_t i = 0; i < count && idleSeconds != 0; ++i) {
+        const wchar_t* name = network[i].record->szPrinterName;
+        DWORD total = 0;
+        if (!ReadTotalJobs(m_spooler, name, total)) {
+            continue;
+        }
+        const auto last = m_jobTotals.find(name);
+        spooled[i] = last != m_jobTotals.end() && total > last->second;
+        totals[name] = total;
+    }
+    m_jobTotals.swap(totals);
+}
+
+size_t CThreadQueryStatus::PlanNetworkAsks(NetworkQuery* network, size_t count,
+                                           unsigned idleSeconds)
+{
+    // Without room for them, the cycle goes without the spooled-job facts.
+    std::unique_ptr<bool[]> spooled(new (std::nothrow) bool[count == 0 ? 1 : count]());
+    if (spooled) {
+        NoteSpooledJobs(network, count, idleSeconds, spooled.get());
+    }
     size_t asked = 0;
     for (size_t i = 0; i < count; ++i) {
         PrinterStatusRecord& record = *network[i].record;
         // The schedule answers the same for every queue of a printer within a cycle.
         if (m_schedule.ShouldAsk(network[i].szAddress,
-                                 PrinterFacts(network, count, network[i].szAddress))) {
+                                 PrinterFacts(network, count, spooled.get(), network[i].szAddress))) {
             network[asked++] = network[i];
             continue;
         }

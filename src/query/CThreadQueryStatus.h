@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "framework/CWinThread.h"
 #include "query/PollSchedule.h"
@@ -73,12 +75,19 @@ private:
     // Runs the poll schedule over the cycle's network queries: the queues of a printer it
     // leaves unasked are finished with their last results, and the queries still to run are
     // moved to the front. Returns their count.
-    size_t PlanNetworkAsks(NetworkQuery* network, size_t count);
+    size_t PlanNetworkAsks(NetworkQuery* network, size_t count, unsigned idleSeconds);
+    // With an idle interval set: marks in spooled the queries whose queue's count of jobs
+    // spooled grew since the last cycle. A network job often leaves the queue within a second
+    // while the printer still prints it, so no cycle may see it in the queue; the count shows
+    // it came all the same. A queue whose count the spooler does not give is marked never.
+    void NoteSpooledJobs(const NetworkQuery* network, size_t count, unsigned idleSeconds,
+                         bool* spooled);
     // Whether the result keeps the printer asked every cycle: it would bring the status window
     // up on this computer, or the printer is printing this computer's job.
     bool MattersHere(const PrinterStatusRecord& record, bool attention, bool answered) const;
+    // spooled: per query, whether its queue's count of jobs spooled grew; may be null.
     PollSchedule::Facts PrinterFacts(const NetworkQuery* network, size_t count,
-                                     const wchar_t* address) const;
+                                     const bool* spooled, const wchar_t* address) const;
     // Writes the port kind, hands the record over when it is to be reported, composes its text.
     // source: the spooler's view of the queue decided, or this cycle's exchange with the
     // printer, or the queue's last network result is reported again. Returns the attention
@@ -108,6 +117,8 @@ private:
     // Which network printers a cycle asks, and what each queue's last exchange gave.
     PollSchedule m_schedule;
     QueueAnswerMemory m_answers;
+    // Each network queue's count of jobs spooled, as the last cycle read it (idle interval set).
+    std::map<std::wstring, DWORD> m_jobTotals;
     // This computer's name, which a job owner in a printer's answer is compared with.
     wchar_t m_szComputerName[MAX_COMPUTERNAME_LENGTH + 1] = {};
     // What the cycles wrote to the status file, so that an unchanged value is not written

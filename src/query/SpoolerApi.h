@@ -5,6 +5,15 @@
 
 #include "framework/SeamHandle.h"
 
+// The head of what GetPrinterW gives at level 0 (the spooler's stress counters); the
+// toolchain's header does not declare that level, and only these first fields are read.
+struct PrinterStressHead {
+    wchar_t* pPrinterName;
+    wchar_t* pServerName;
+    DWORD cJobs;
+    DWORD cTotalJobs;  // jobs spooled to the queue since the spooler started
+};
+
 // The worker's view of the print spooler. The calls keep the spooler's own shape (size
 // query, then filling call; last error ERROR_INSUFFICIENT_BUFFER), so the cycle's handling
 // of every answer is the same against the real spooler and against a test's scripted one.
@@ -24,6 +33,8 @@ public:
     // EnumJobsW at level 1.
     virtual BOOL EnumJobs(HANDLE printer, DWORD firstJob, DWORD jobCount, BYTE* buffer,
                           DWORD size, DWORD* needed, DWORD* returned) = 0;
+    // GetPrinterW at level 0.
+    virtual BOOL GetPrinterStress(HANDLE printer, BYTE* buffer, DWORD size, DWORD* needed) = 0;
     virtual BOOL ClosePrinter(HANDLE printer) = 0;
 };
 

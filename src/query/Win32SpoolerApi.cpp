@@ -29,6 +29,11 @@ BOOL Win32SpoolerApi::EnumJobs(HANDLE printer, DWORD firstJob, DWORD jobCount, B
     return ::EnumJobsW(printer, firstJob, jobCount, 1, buffer, size, needed, returned);
 }
 
+BOOL Win32SpoolerApi::GetPrinterStress(HANDLE printer, BYTE* buffer, DWORD size, DWORD* needed)
+{
+    return ::GetPrinterW(printer, 0, buffer, size, needed);
+}
+
 BOOL Win32SpoolerApi::ClosePrinter(HANDLE printer)
 {
     return ::ClosePrinter(printer);

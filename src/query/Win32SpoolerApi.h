@@ -13,5 +13,6 @@ public:
                  DWORD* needed, DWORD* status) override;
     BOOL EnumJobs(HANDLE printer, DWORD firstJob, DWORD jobCount, BYTE* buffer, DWORD size,
                   DWORD* needed, DWORD* returned) override;
+    BOOL GetPrinterStress(HANDLE printer, BYTE* buffer, DWORD size, DWORD* needed) override;
     BOOL ClosePrinter(HANDLE printer) override;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -758,6 +759,47 @@ TEST_F(QueryCycleTest, APrinterStillPrintingThisComputersJobAfterTheQueueEmptied
     exchange.networkAsked.clear();
     RunCycle();
     EXPECT_TRUE(exchange.networkAsked.empty()) << "an owner left from a finished job";
+}
+
+TEST_F(QueryCycleTest, AJobThatCameAndWentBetweenTwoCyclesIsSeenInTheSpoolersTotal)
+{
+    IdlePollPolicy policy(300);
+    spooler.queues = {Queue(L"Hall", L"IP_10")};
+    exchange.network = [](CThreadQueryStatus&, PrinterStatusRecord& r, int& b) {
+        FakeExchange::Decoded(r, b, STATUS_NO_ERROR, CODE_READY);
+        return 1;
+    };
+    struct Step {
+        const char* what;
+        int totalJobs;  // negative: the spooler does not give it
+        size_t asks;
+    };
+    const Step steps[] = {
+        {"first cycle", 7, 1},
+        {"no job spooled", 7, 0},
+        {"a job spooled and gone since the last cycle", 8, 1},
+        {"the cycle after it", 8, 1},
+        {"idle again", 8, 0},
+        {"the spooler restarted and counts anew", 1, 0},
+        {"two jobs since", 3, 1},
+        {"the total no longer given", -1, 1},
+        {"the total given again: nothing to compare with", 9, 0},
+        {"no total: the queue alone decides", -1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        spooler.queues[0].totalJobs = step.totalJobs;
+        exchange.networkAsked.clear();
+        RunCycle();
+        EXPECT_EQ(exchange.networkAsked.size(), step.asks);
+        EXPECT_EQ(spooler.openHandles, 0);
+    }
+
+    policy.Remove();
+    spooler.openedNames.clear();
+    RunCycle();
+    EXPECT_EQ(std::count(spooler.openedNames.begin(), spooler.openedNames.end(), L"Hall"), 0)
+        << "without the policy the total is not read";
 }
 
 TEST_F(QueryCycleTest, AnUnansweredPrinterLeftUnaskedStaysOfflineAndAPausedQueueIsAskedOnceResumed)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fixtures/FakeExchange.h"
 #include "fixtures/MessageSink.h"
@@ -49,6 +50,32 @@ TEST(Win32SpoolerTest, CycleReportsOnlyTheSupportedQueueOnItsFilePort)
     EXPECT_TRUE(exchange.usbAsked.empty());
     EXPECT_TRUE(exchange.networkAsked.empty());
     ReleaseRecords(records);
+}
+
+TEST(Win32SpoolerTest, LevelZeroGivesTheQueuesStressCountersOrFailsWithoutFilling)
+{
+    const std::wstring name = L"Office Stress " + std::to_wstring(GetCurrentProcessId());
+    SpoolerQueue queue(name, L"Velmar Q7100 Series PCL6");
+    ASSERT_TRUE(queue.Added());
+    Win32SpoolerApi spooler;
+    HANDLE opened = nullptr;
+    ASSERT_TRUE(spooler.OpenPrinter(name.c_str(), &opened, nullptr));
+    SpoolerHandle printer(spooler, opened);
+    DWORD needed = 0;
+    SetLastError(0);
+    const BOOL sized = spooler.GetPrinterStress(printer.Get(), nullptr, 0, &needed);
+    const DWORD error = GetLastError();
+    ASSERT_FALSE(sized);
+    if (error == ERROR_INVALID_LEVEL) {
+        EXPECT_EQ(needed, 0u) << "a spooler without level 0 (Wine's) fills nothing";
+        return;
+    }
+    ASSERT_EQ(error, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(spooler.GetPrinterStress(printer.Get(), buffer.data(), needed, &needed));
+    const auto* head = reinterpret_cast<const PrinterStressHead*>(buffer.data());
+    EXPECT_EQ(std::wstring(head->pPrinterName).find(name) != std::wstring::npos, true);
+    EXPECT_EQ(head->cJobs, 0u);
 }
 
 }  // namespace
