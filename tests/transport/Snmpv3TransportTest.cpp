@@ -74,7 +74,7 @@ struct Snmpv3Cycle {
         queue.driver = L"Velmar Q7100 Series PCL6";
         queue.port = L"IP_1";
         spooler.queues = {queue};
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
     }
 
     static NetworkExchangeOptions Options(USHORT port)
