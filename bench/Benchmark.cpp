@@ -223,7 +223,7 @@ public:
         PrinterTransports transports(m_usb, m_options);
         MessageSink sink;
         CThreadQueryStatus worker(spooler, transports);
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
         g_pfnWriteProfile = &CountingWrite;
         for (int cycle = 0; cycle < 4; ++cycle) {
             printers.second.AnswerInTurn({Block(1, static_cast<WORD>(cycle))});
@@ -244,7 +244,7 @@ private:
         PrinterTransports transports(m_usb, m_options);
         MessageSink sink;
         CThreadQueryStatus worker(spooler, transports);
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
         worker.m_bVersion62 = pause;
         std::vector<double> wall;
         std::vector<double> cpu;
@@ -308,7 +308,7 @@ int RunMemoryChild(USHORT port, const wchar_t* resultFile)
     MessageSink sink;
     {
         CThreadQueryStatus worker(spooler, transports);
-        worker.SetMainWnd(sink.Handle());
+        sink.Serve(worker);
         if (!worker.CreateThread()) {
             return 1;
         }
